@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+    // Components, timers and the parameter tree need a message manager.
+    class JuceEnvironment : public ::testing::Environment
+    {
+    public:
+        void SetUp() override { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+        void TearDown() override { gui.reset(); }
+
+    private:
+        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
+    };
+
+    // The framework finds the user's application-data folder through HOME: point it at a
+    // private folder so that no test ever reads or writes a real user's files.
+    std::filesystem::path isolateHome()
+    {
+        char pattern[] = "/tmp/daredo-test-home-XXXXXX";
+        const char* folder = mkdtemp (pattern);
+        if (folder == nullptr)
+            std::abort();
+        setenv ("HOME", folder, 1);
+        return folder;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    const auto home = isolateHome();
+    if (std::getenv ("JUCE_FONT_PATH") == nullptr)
+        setenv ("JUCE_FONT_PATH", "/usr/share/fonts/truetype/dejavu", 1);
+
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
+    const int result = RUN_ALL_TESTS();
+
+    std::error_code ignored;
+    std::filesystem::remove_all (home, ignored);
+    return result;
+}
