@@ -64,23 +64,34 @@ namespace
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
 
-        double worst = 0.0;
+        // 64 callbacks fill one linear block of 4096 samples; the last of them runs the block step.
+        constexpr int callbacksPerBlock = 4096 / blockSize;
+        double worst = 0.0, blockStepTotal = 0.0;
+        int blockSteps = 0;
         int block = 0;
         for (auto _ : state)
         {
             state.PauseTiming();
+            ++block;
             if (moving)
-                setParameter (p, "x1", (++block % 2) == 0 ? 120.0f : 121.0f);
+                setParameter (p, "x1", block % 2 == 0 ? 120.0f : 121.0f);
             buffer.makeCopyOf (input, true);
             state.ResumeTiming();
 
             const auto start = std::chrono::steady_clock::now();
             p.processBlock (buffer, midi);
             const auto end = std::chrono::steady_clock::now();
-            worst = std::max (worst, std::chrono::duration<double, std::micro> (end - start).count());
+            const double microseconds = std::chrono::duration<double, std::micro> (end - start).count();
+            worst = std::max (worst, microseconds);
+            if (block % callbacksPerBlock == 0)
+            {
+                blockStepTotal += microseconds;
+                ++blockSteps;
+            }
         }
         state.counters["worst_us"] = worst;
         state.counters["period_share"] = worst / periodMicroseconds;
+        state.counters["block_step_mean_us"] = blockStepTotal / std::max (blockSteps, 1);
         state.SetLabel (moving ? "crossover moving" : "crossovers steady");
     }
 }
@@ -89,7 +100,7 @@ BENCHMARK (realtimeFactor)
     ->ArgsProduct ({ { 44100, 48000, 96000, 192000 }, { 1, 0 } })
     ->Unit (benchmark::kMicrosecond);
 
-// 64 callbacks make one linear block of 4096 samples: run many blocks' worth.
+// Two hundred linear blocks' worth of callbacks.
 BENCHMARK (worstCallback)->Arg (1)->Arg (0)->Iterations (64 * 200)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
