@@ -48,10 +48,12 @@ namespace
         state.SetLabel (linear ? "linear" : "minimum");
     }
 
-    // The slowest single callback while a crossover moves every block, so that every
-    // completed linear block also redesigns its kernels: 64-sample blocks at 48 kHz.
-    void worstCallbackWhileCrossoverMoves (benchmark::State& state)
+    // The slowest single callback at 64-sample blocks, 48 kHz, linear phase. With arg 1 a
+    // crossover moves every block, so every completed linear block also redesigns its kernels;
+    // with arg 0 the crossovers stay and the worst callback is the plain block step.
+    void worstCallback (benchmark::State& state)
     {
+        const bool moving = state.range (0) != 0;
         constexpr double rate = 48000.0;
         constexpr int blockSize = 64;
         const double periodMicroseconds = 1.0e6 * blockSize / rate;
@@ -62,22 +64,35 @@ namespace
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
 
-        double worst = 0.0;
+        // 64 callbacks fill one linear block of 4096 samples; the last of them runs the block step.
+        constexpr int callbacksPerBlock = 4096 / blockSize;
+        double worst = 0.0, blockStepTotal = 0.0;
+        int blockSteps = 0;
         int block = 0;
         for (auto _ : state)
         {
             state.PauseTiming();
-            setParameter (p, "x1", (++block % 2) == 0 ? 120.0f : 121.0f);
+            ++block;
+            if (moving)
+                setParameter (p, "x1", block % 2 == 0 ? 120.0f : 121.0f);
             buffer.makeCopyOf (input, true);
             state.ResumeTiming();
 
             const auto start = std::chrono::steady_clock::now();
             p.processBlock (buffer, midi);
             const auto end = std::chrono::steady_clock::now();
-            worst = std::max (worst, std::chrono::duration<double, std::micro> (end - start).count());
+            const double microseconds = std::chrono::duration<double, std::micro> (end - start).count();
+            worst = std::max (worst, microseconds);
+            if (block % callbacksPerBlock == 0)
+            {
+                blockStepTotal += microseconds;
+                ++blockSteps;
+            }
         }
         state.counters["worst_us"] = worst;
         state.counters["period_share"] = worst / periodMicroseconds;
+        state.counters["block_step_mean_us"] = blockStepTotal / std::max (blockSteps, 1);
+        state.SetLabel (moving ? "crossover moving" : "crossovers steady");
     }
 }
 
@@ -85,8 +100,8 @@ BENCHMARK (realtimeFactor)
     ->ArgsProduct ({ { 44100, 48000, 96000, 192000 }, { 1, 0 } })
     ->Unit (benchmark::kMicrosecond);
 
-// 64 callbacks make one linear block of 4096 samples: run many blocks' worth.
-BENCHMARK (worstCallbackWhileCrossoverMoves)->Iterations (64 * 200)->Unit (benchmark::kMicrosecond);
+// Two hundred linear blocks' worth of callbacks.
+BENCHMARK (worstCallback)->Arg (1)->Arg (0)->Iterations (64 * 200)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

@@ -7,27 +7,13 @@
 
 namespace
 {
-    // Magnitude of a fourth-order Linkwitz-Riley low-pass at f for cut-off fc.
+    // Magnitude of a fourth-order Linkwitz-Riley low-pass at f for cut-off fc. Band responses
+    // built from it (L1 L2, H1 L2, H2 L3, H2 H3 with H = 1 - L) sum to 1 at every frequency.
     double lowPassMagnitude (double f, double fc) noexcept
     {
         const double ratio = f / fc;
         const double ratioSquared = ratio * ratio;
         return 1.0 / (1.0 + ratioSquared * ratioSquared);
-    }
-
-    // The four band responses sum to 1 at every frequency.
-    double bandResponse (int band, double f, const BandSplit::Crossovers& fc) noexcept
-    {
-        const double l1 = lowPassMagnitude (f, fc[0]);
-        const double l2 = lowPassMagnitude (f, fc[1]);
-        const double l3 = lowPassMagnitude (f, fc[2]);
-        switch (band)
-        {
-            case 0: return l1 * l2;
-            case 1: return (1.0 - l1) * l2;
-            case 2: return (1.0 - l2) * l3;
-            default: return (1.0 - l2) * (1.0 - l3);
-        }
     }
 }
 
@@ -51,6 +37,7 @@ void LinearPhaseSplitter::resizeBuffers()
     for (auto& signal : output)
         for (auto& v : signal)
             v.assign (blockLength, 0.0f);
+    makeWindow();
 }
 
 void LinearPhaseSplitter::clear() noexcept
@@ -117,35 +104,51 @@ void LinearPhaseSplitter::multiplyDelayed (const std::vector<float>& signalSpect
 void LinearPhaseSplitter::designKernels (double sampleRate, std::vector<float>& scratch) noexcept
 {
     const int bins = 2 * size;
-    const auto tail = scratch.begin() + bins;
 
-    for (size_t b = 0; b < BandSplit::numBands; ++b)
+    // Each band's target magnitude, parked in its kernel until that band's turn.
+    for (int k = 0; k < bins; ++k)
     {
-        for (int k = 0; k < bins; ++k)
+        const double f = std::min (k, bins - k) * sampleRate / bins;
+        const double l1 = lowPassMagnitude (f, designed[0]);
+        const double l2 = lowPassMagnitude (f, designed[1]);
+        const double l3 = lowPassMagnitude (f, designed[2]);
+        const auto bin = static_cast<size_t> (k);
+        kernel[0][bin] = static_cast<float> (l1 * l2);
+        kernel[1][bin] = static_cast<float> ((1.0 - l1) * l2);
+        kernel[2][bin] = static_cast<float> ((1.0 - l2) * l3);
+        kernel[3][bin] = static_cast<float> ((1.0 - l2) * (1.0 - l3));
+    }
+
+    const auto count = static_cast<size_t> (bins);
+    for (auto& bandKernel : kernel)
+    {
+        for (size_t k = 0; k < count; ++k)
         {
-            const double f = std::min (k, bins - k) * sampleRate / bins;
-            scratch[static_cast<size_t> (2 * k)] = static_cast<float> (bandResponse (static_cast<int> (b), f, designed));
-            scratch[static_cast<size_t> (2 * k + 1)] = 0.0f;
+            scratch[2 * k] = bandKernel[k];
+            scratch[2 * k + 1] = 0.0f;
         }
 
+        // Back to the zero-phase impulse response, trimmed by the window, and forward again.
         fft->performRealOnlyInverseTransform (scratch.data());
-        windowImpulseResponse (scratch);
-        std::fill (tail, scratch.end(), 0.0f);
+        for (size_t i = 0; i < count; ++i)
+            scratch[i] *= window[i];
+        std::fill (scratch.begin() + bins, scratch.end(), 0.0f);
         fft->performRealOnlyForwardTransform (scratch.data());
 
         // The windowed response is real and even, so its spectrum is real.
-        for (size_t k = 0; k < static_cast<size_t> (bins); ++k)
-            kernel[b][k] = scratch[2 * k];
+        for (size_t k = 0; k < count; ++k)
+            bandKernel[k] = scratch[2 * k];
     }
 }
 
-void LinearPhaseSplitter::windowImpulseResponse (std::vector<float>& scratch) const noexcept
+void LinearPhaseSplitter::makeWindow()
 {
     // N + 1 taps around the centre: flat over the middle half, raised-cosine over the outer
     // quarters, so the truncation does not ripple the band edges.
     const int bins = 2 * size;
     const int flat = size / 4;
     const int half = size / 2;
+    window.assign (static_cast<size_t> (bins), 0.0f);
     for (int i = 0; i < bins; ++i)
     {
         const int r = std::min (i, bins - i);
@@ -155,6 +158,6 @@ void LinearPhaseSplitter::windowImpulseResponse (std::vector<float>& scratch) co
         else if (r > flat)
             weight = 0.5f + 0.5f * std::cos (juce::MathConstants<float>::pi * static_cast<float> (r - flat)
                                              / static_cast<float> (flat + 1));
-        scratch[static_cast<size_t> (i)] *= weight;
+        window[static_cast<size_t> (i)] = weight;
     }
 }

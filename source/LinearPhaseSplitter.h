@@ -20,6 +20,7 @@ struct LinearPhaseSplitter
     std::array<std::vector<float>, BandSplit::numSignals> spectrum;
     std::array<std::vector<float>, BandSplit::numBands> kernel;
     std::array<std::array<std::vector<float>, BandSplit::numBands>, BandSplit::numSignals> output;
+    std::vector<float> window; // the kernels' taper, 2N weights, made with the buffers
 
     // Order of the transform that covers two blocks of the given length.
     static int fftOrderFor (int blockLength) noexcept;
@@ -54,7 +55,7 @@ struct LinearPhaseSplitter
 private:
     void runBlock (const BandSplit::Crossovers& crossovers, double sampleRate, std::vector<float>& scratch) noexcept;
     void designKernels (double sampleRate, std::vector<float>& scratch) noexcept;
-    void windowImpulseResponse (std::vector<float>& scratch) const noexcept;
+    void makeWindow();
     static void multiplyDelayed (const std::vector<float>& signalSpectrum, const std::vector<float>& bandKernel,
                                  std::vector<float>& product) noexcept;
 };
