@@ -60,12 +60,13 @@ namespace qv
 
     void NeonBackdrop::Ribbon::draw (juce::Graphics& g) const
     {
-        auto trace = [this] (juce::Path& p, float c, int steps, bool forward)
+        // Follows one line from start to end (or back); only the very first point of a path opens it.
+        auto trace = [this] (juce::Path& p, float c, int steps, bool forward, bool opens)
         {
             for (int k = 0; k <= steps; ++k)
             {
                 const auto pt = point (c, (float) (forward ? k : steps - k) / (float) steps);
-                if (p.isEmpty())
+                if (opens && k == 0)
                     p.startNewSubPath (pt);
                 else
                     p.lineTo (pt);
@@ -76,8 +77,8 @@ namespace qv
         for (int j = 0; j == 0 || j + 1 < lines; j += 2)
         {
             juce::Path band;
-            trace (band, lineFraction (j), 120, true);
-            trace (band, lineFraction (j + 1), 120, false);
+            trace (band, lineFraction (j), 120, true, true);
+            trace (band, lineFraction (j + 1), 120, false, false);
             band.closeSubPath();
             g.setGradientFill (alongRibbon (start, end, kCyan.withAlpha (0.1f * alpha), violet.withAlpha (0.16f * alpha)));
             g.fillPath (band);
@@ -87,7 +88,7 @@ namespace qv
         for (int v = 0; v < lines; ++v)
         {
             juce::Path line;
-            trace (line, lineFraction (v), 160, true);
+            trace (line, lineFraction (v), 160, true, true);
 
             const bool bright = isBright (v);
             auto gradient = alongRibbon (start, end, kCyan.withAlpha (alpha * (bright ? 0.9f : 0.45f)),

@@ -77,3 +77,19 @@ TEST (NeonBackdrop, RibbonLinesMeetAtBothEnds)
     for (int v = 0; v < 8; ++v)
         EXPECT_EQ (qv::NeonBackdrop::Ribbon::isBright (v), v == 0 || v == 3) << v;
 }
+
+TEST (NeonBackdrop, RibbonDrawsEveryLineAndTheBandsBetween)
+{
+    const qv::NeonBackdrop::Ribbon ribbon { { 10.0f, 50.0f }, { 290.0f, 50.0f }, 10.0f, 1.0f, 0.3f, 6, 16.0f, 1.0f };
+    juce::Image image (juce::Image::ARGB, 300, 100, true);
+    {
+        juce::Graphics g (image);
+        ribbon.draw (g);
+    }
+    for (int v = 0; v < ribbon.lines; ++v)
+    {
+        const auto onLine = ribbon.point (ribbon.lineFraction (v), 0.5f).roundToInt();
+        EXPECT_GT (image.getPixelAt (onLine.x, onLine.y).getAlpha(), 40) << v;
+    }
+    EXPECT_EQ (image.getPixelAt (150, 5).getAlpha(), 0);
+}

@@ -1,3 +1,4 @@
+#include "EditorHarness.h"
 #include "StereoDisplay.h"
 #include "StereoProcessor.h"
 
@@ -8,39 +9,6 @@
 
 namespace
 {
-    // Records what a host would see of the display's edits.
-    class HostLog : public juce::AudioProcessorListener
-    {
-    public:
-        explicit HostLog (StereoProcessor& p) : processor (p) { processor.addListener (this); }
-        ~HostLog() override { processor.removeListener (this); }
-
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-        {
-            events.push_back ("set " + idOf (index));
-        }
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-        {
-            events.push_back ("begin " + idOf (index));
-        }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-        {
-            events.push_back ("end " + idOf (index));
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-        std::vector<std::string> events;
-
-    private:
-        std::string idOf (int index) const
-        {
-            auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]);
-            return parameter->paramID.toStdString();
-        }
-
-        StereoProcessor& processor;
-    };
-
     using Events = std::vector<std::string>;
 
     class StereoDisplayInteraction : public ::testing::Test
@@ -82,10 +50,12 @@ namespace
             display.mouseDoubleClick (event (at, at, 2, false));
         }
 
-        void set (const char* id, float plainValue)
+        void set (const char* id, float plainValue) { editortest::setPlain (processor.apvts, id, plainValue); }
+
+        // What the host log records for one parameter: "begin", "set" or "end" and its index.
+        std::string ev (const char* what, const char* id)
         {
-            auto* parameter = processor.apvts.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+            return std::string (what) + " " + std::to_string (editortest::parameterIndex (processor.apvts, id));
         }
 
         float value (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
@@ -96,7 +66,7 @@ namespace
 
         StereoProcessor processor;
         StereoDisplay display { processor };
-        HostLog host { processor };
+        editortest::GestureLog host { processor };
         juce::Point<float> pressedAt;
     };
 }
@@ -109,7 +79,7 @@ TEST_F (StereoDisplayInteraction, DraggingAHandleMovesItsCrossoverInsideOneGestu
     drag ({ display.geometry().xOf (2000.0f), 180.0f });
     release ({ display.geometry().xOf (2000.0f), 180.0f });
 
-    EXPECT_EQ (host.events, (Events { "begin x2", "set x2", "set x2", "end x2" }));
+    EXPECT_EQ (host.events, (Events { ev ("begin", "x2"), ev ("set", "x2"), ev ("set", "x2"), ev ("end", "x2") }));
     EXPECT_NEAR (value ("x2"), 2000.0f, 1.0f);
 }
 
@@ -147,7 +117,7 @@ TEST_F (StereoDisplayInteraction, CloseHandlesGoToTheLowerNumberedCrossover)
 
     press ({ (handleX (0) + handleX (1)) / 2.0f, 150.0f });
     release ({ (handleX (0) + handleX (1)) / 2.0f, 150.0f });
-    EXPECT_EQ (host.events, (Events { "begin x1", "end x1" }));
+    EXPECT_EQ (host.events, (Events { ev ("begin", "x1"), ev ("end", "x1") }));
 }
 
 TEST_F (StereoDisplayInteraction, ButtonsWinOverHandlesBelowThem)
@@ -171,7 +141,7 @@ TEST_F (StereoDisplayInteraction, ButtonsWinOverHandlesBelowThem)
     press ({ handleX (0), 44.0f });
     drag ({ handleX (0) + 100.0f, 44.0f });
     release ({ handleX (0) + 100.0f, 44.0f });
-    EXPECT_EQ (host.events, (Events { "begin byp1", "set byp1", "end byp1" }));
+    EXPECT_EQ (host.events, (Events { ev ("begin", "byp1"), ev ("set", "byp1"), ev ("end", "byp1") }));
     EXPECT_FLOAT_EQ (value ("byp1"), 1.0f);
     EXPECT_FLOAT_EQ (value ("x1"), 40.0f);
 }
@@ -197,7 +167,10 @@ TEST_F (StereoDisplayInteraction, SoloAndBypassButtonsToggle)
     host.events.clear();
     doubleClick (bypass3);
     EXPECT_FLOAT_EQ (value ("byp4"), 0.0f);
-    EXPECT_EQ (host.events, (Events { "begin byp4", "set byp4", "end byp4", "begin byp4", "set byp4", "end byp4" }));
+    const Events toggle { ev ("begin", "byp4"), ev ("set", "byp4"), ev ("end", "byp4") };
+    Events twice = toggle;
+    twice.insert (twice.end(), toggle.begin(), toggle.end());
+    EXPECT_EQ (host.events, twice);
     EXPECT_EQ (processor.focusBand.load(), -1);
 }
 
@@ -207,7 +180,7 @@ TEST_F (StereoDisplayInteraction, AClickFocusesABandAndADragOnlyChangesItsWidth)
 
     click (inBand2);
     EXPECT_EQ (processor.focusBand.load(), 2);
-    EXPECT_EQ (host.events, (Events { "begin w3", "end w3" }));
+    EXPECT_EQ (host.events, (Events { ev ("begin", "w3"), ev ("end", "w3") }));
     click (inBand2);
     EXPECT_EQ (processor.focusBand.load(), -1);
 
@@ -216,7 +189,7 @@ TEST_F (StereoDisplayInteraction, AClickFocusesABandAndADragOnlyChangesItsWidth)
     drag (inBand2 + juce::Point<float> (0.0f, -52.0f));
     release (inBand2 + juce::Point<float> (0.0f, -52.0f));
     EXPECT_EQ (processor.focusBand.load(), -1);
-    EXPECT_EQ (host.events, (Events { "begin w3", "set w3", "end w3" }));
+    EXPECT_EQ (host.events, (Events { ev ("begin", "w3"), ev ("set", "w3"), ev ("end", "w3") }));
     EXPECT_FLOAT_EQ (value ("w3"), 150.0f); // a quarter of the 208-pixel plot is 50 points
 }
 
@@ -267,7 +240,7 @@ TEST_F (StereoDisplayInteraction, TheMarginsBesideTheBandsGrabHandlesButNeverWid
     host.events.clear();
     click ({ geo.bx - 1.0f, 150.0f });
     click ({ geo.bx + geo.bw2 + 2.0f, 150.0f });
-    EXPECT_EQ (host.events, (Events { "begin x1", "end x1", "begin x3", "end x3" }));
+    EXPECT_EQ (host.events, (Events { ev ("begin", "x1"), ev ("end", "x1"), ev ("begin", "x3"), ev ("end", "x3") }));
 }
 
 TEST_F (StereoDisplayInteraction, PressesOutsideTheBandsDoNothing)

@@ -1,3 +1,4 @@
+#include "EditorHarness.h"
 #include "StereoDisplay.h"
 #include "StereoProcessor.h"
 #include "qv/Palette.h"
@@ -11,13 +12,8 @@ namespace
     protected:
         void SetUp() override { display.setSize (724, 250); }
 
-        juce::Image render() { return display.createComponentSnapshot (display.getLocalBounds()); }
-
-        void set (const char* id, float plainValue)
-        {
-            auto* parameter = processor.apvts.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-        }
+        juce::Image render() { return editortest::render (display); }
+        void set (const char* id, float plainValue) { editortest::setPlain (processor.apvts, id, plainValue); }
 
         static juce::Colour at (const juce::Image& image, float x, float y)
         {
