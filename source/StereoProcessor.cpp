@@ -2,6 +2,8 @@
 
 #include "ParameterIds.h"
 #include "StateReader.h"
+#include "StereoWindow.h"
+#include "qv/ScaledEditor.h"
 
 #include <cmath>
 
@@ -349,7 +351,7 @@ bool StereoProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* StereoProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new qv::ScaledEditor (*this, new StereoWindow (*this));
 }
 
 int StereoProcessor::getNumPrograms() { return 1; }

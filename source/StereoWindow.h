@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "StereoDisplay.h"
+#include "qv/Editor.h"
+
+class StereoProcessor;
+
+// The plug-in's content: the control editor with the band display laid over its two empty
+// grid rows. The display is owned here but lives as a child of the control editor.
+class StereoWindow : public juce::AudioProcessorEditor
+{
+public:
+    explicit StereoWindow (StereoProcessor& processor);
+    ~StereoWindow() override;
+
+    void resized() override;
+
+    // The control editor's main meter shows the output correlation.
+    static float meterValueFor (float correlation) noexcept;
+    static juce::String meterTextFor (float correlation);
+
+    // The control editor's slot list: a power button, two rows of empty cells for the
+    // display, then the knobs and switches.
+    static juce::StringArray slots();
+
+private:
+    // Declared in this order so the display, a child of the editor, goes first.
+    std::unique_ptr<qv::Editor> editor;
+    StereoDisplay display;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoWindow)
+};
