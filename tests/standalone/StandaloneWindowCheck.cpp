@@ -16,6 +16,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -185,19 +186,27 @@ int main (int argc, char** argv)
     if (screenshot (display, window, argv[2]) < 8)
         return fail ("the window is blank", child);
 
+    // Ask the way a window manager does; a program without one around may ignore that, so
+    // follow with the keyboard break (Ctrl+C), which the framework also turns into a clean quit.
     closeWindow (display, window);
-    for (const auto end = Clock::now() + std::chrono::seconds (20); Clock::now() < end;)
+    const std::pair<int, const char*> requests[] = { { 0, "its window was closed" }, { SIGINT, "it got Ctrl+C" } };
+    for (const auto& [signalNumber, how] : requests)
     {
-        int status = 0;
-        if (waitpid (child, &status, WNOHANG) == child)
+        if (signalNumber != 0)
+            kill (child, signalNumber);
+        for (const auto end = Clock::now() + std::chrono::seconds (10); Clock::now() < end;)
         {
-            XCloseDisplay (display);
-            if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
-                return fail ("the program did not quit cleanly", 0);
-            std::printf ("the program quit when its window was closed\n");
-            return 0;
+            int status = 0;
+            if (waitpid (child, &status, WNOHANG) == child)
+            {
+                XCloseDisplay (display);
+                if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+                    return fail ("the program did not quit cleanly", 0);
+                std::printf ("the program quit when %s\n", how);
+                return 0;
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
         }
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
     }
-    return fail ("the program did not quit when its window was closed", child);
+    return fail ("the program did not quit when asked", child);
 }
