@@ -1,4 +1,5 @@
 #include "ExpectedParameters.h"
+#include "MessagePump.h"
 #include "Vst3Plugin.h"
 
 #include <gtest/gtest.h>
@@ -75,11 +76,11 @@ TEST_F (Vst3Bundle, EditorOpensAtFullWindowSizeAndCloses)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.instance()->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    Vst3Plugin::runMessages (100);
+    MessagePump::run (100);
     EXPECT_EQ (editor->getWidth(), 988);
     EXPECT_EQ (editor->getHeight(), 586);
 
     plugin.instance()->editorBeingDeleted (editor.get());
     editor.reset();
-    Vst3Plugin::runMessages (50);
+    MessagePump::run (50);
 }

@@ -1,14 +1,9 @@
 #include "Vst3Plugin.h"
 
 #include "ExpectedParameters.h"
+#include "MessagePump.h"
 
 #include <stdexcept>
-
-namespace juce
-{
-    // One step of the framework's message loop (the public loops need modal loops or end posting).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 Vst3Plugin::Vst3Plugin (const juce::String& bundlePath)
 {
@@ -28,14 +23,6 @@ Vst3Plugin::Vst3Plugin (const juce::String& bundlePath)
     plugin->enableAllBuses();
     plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
     plugin->prepareToPlay (sampleRate, blockSize);
-}
-
-void Vst3Plugin::runMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
 }
 
 int Vst3Plugin::indexOf (const std::string& id)
@@ -58,7 +45,7 @@ void Vst3Plugin::setParameter (const std::string& id, float plainValue)
 
 int Vst3Plugin::latency()
 {
-    runMessages (100);
+    MessagePump::run (100);
     return plugin->getLatencySamples();
 }
 

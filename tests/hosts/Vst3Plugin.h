@@ -13,10 +13,8 @@ public:
     juce::AudioPluginInstance* instance() { return plugin.get(); }
     const juce::String& loadError() const { return error; }
 
-    // The host learns of latency changes through the message thread: give it a moment.
-    static void runMessages (int milliseconds);
-
     void setParameter (const std::string& id, float plainValue) override;
+    // The host learns of latency changes through the message thread: this gives it a moment.
     int latency() override;
     void process (std::vector<float>& left, std::vector<float>& right) override;
 

@@ -22,3 +22,16 @@ juce::String SafeFileWriter::cannotWrite() const
         return "cannot write " + target.getFullPathName().quoted() + ": it is a folder";
     return "cannot write " + target.getFullPathName().quoted() + " (no permission or disk full?)";
 }
+
+juce::String SafeFileWriter::write (const std::function<bool (juce::OutputStream&)>& writeContent)
+{
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk() || ! writeContent (out))
+            return cannotWrite();
+        out.flush();
+        if (out.getStatus().failed())
+            return cannotWrite();
+    }
+    return commit();
+}

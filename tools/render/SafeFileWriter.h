@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 // Lets a file be written in full before anyone sees it: the content goes to a temporary file
 // in the target's folder (so the final rename stays on one file system) and replaces the
 // target only on commit. Until then, and on every failure, the target is untouched and the
@@ -15,6 +17,10 @@ public:
 
     // Moves the finished temporary file over the target. Empty on success, else the reason.
     juce::String commit();
+
+    // Writes the whole content through `writeContent` and commits it, for content that fits
+    // one stream. Empty on success, else the reason.
+    juce::String write (const std::function<bool (juce::OutputStream&)>& writeContent);
 
     // The message for a temporary file that could not be written, naming the real target.
     juce::String cannotWrite() const;

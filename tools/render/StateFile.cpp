@@ -30,11 +30,5 @@ juce::String StateFile::save (const juce::File& file, juce::AudioProcessor& proc
     juce::MemoryBlock blob;
     processor.getStateInformation (blob);
 
-    SafeFileWriter writer (file);
-    {
-        juce::FileOutputStream out (writer.temporaryFile());
-        if (! out.openedOk() || ! out.write (blob.getData(), blob.getSize()) || (out.flush(), out.getStatus().failed()))
-            return writer.cannotWrite();
-    }
-    return writer.commit();
+    return SafeFileWriter (file).write ([&blob] (juce::OutputStream& out) { return out.write (blob.getData(), blob.getSize()); });
 }

@@ -1,26 +1,7 @@
 #include "WindowSnapshot.h"
 
+#include "MessagePump.h"
 #include "SafeFileWriter.h"
-
-namespace juce
-{
-    // The framework's own step of its message loop. The public loops either need modal loops
-    // (switched off in this build) or stop message posting for good once they end.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
-namespace
-{
-    // Meters and displays update from timers; run the message loop long enough for them to
-    // show what the audio left behind.
-    void letTimersRun (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (2);
-    }
-}
 
 juce::String WindowSnapshot::save (juce::AudioProcessor& processor, const juce::File& png)
 {
@@ -31,18 +12,12 @@ juce::String WindowSnapshot::save (juce::AudioProcessor& processor, const juce::
     if (editor == nullptr)
         return processor.getName() + " has no window to picture";
 
-    letTimersRun (settleMilliseconds);
+    // Meters and displays update from timers: let them catch up with what the audio left behind.
+    MessagePump::run (settleMilliseconds);
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
 
     processor.editorBeingDeleted (editor);
     delete editor;
 
-    SafeFileWriter writer (png);
-    {
-        juce::FileOutputStream out (writer.temporaryFile());
-        juce::PNGImageFormat format;
-        if (! out.openedOk() || ! format.writeImageToStream (image, out) || (out.flush(), out.getStatus().failed()))
-            return writer.cannotWrite();
-    }
-    return writer.commit();
+    return SafeFileWriter (png).write ([&image] (juce::OutputStream& out) { return juce::PNGImageFormat().writeImageToStream (image, out); });
 }
