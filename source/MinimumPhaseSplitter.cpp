@@ -27,19 +27,28 @@ void MinimumPhaseSplitter::setCrossovers (const BandSplit::Crossovers& frequenci
 
 void MinimumPhaseSplitter::process (const BandSplit::Inputs& in, BandSplit::Bands& out) noexcept
 {
-    for (int channel = 0; channel < BandSplit::numSignals; ++channel)
+    using Lanes = LinkwitzRileyLanes::Lanes;
+    static_assert (BandSplit::numSignals <= static_cast<int> (LinkwitzRileyLanes::maxChannels));
+
+    alignas (16) float signals[Lanes::SIMDNumElements] = { in[BandSplit::mid], in[BandSplit::side], in[BandSplit::synth] };
+
+    Lanes low, high;
+    xoverMid.processSample (Lanes::fromRawArray (signals), low, high);
+
+    // Each branch is turned by the all-pass of the split made in the other branch, so
+    // that all four bands carry the same phase and sum back to a flat response.
+    low = allpassHigh.processSample (low);
+    high = allpassLow.processSample (high);
+
+    std::array<Lanes, BandSplit::numBands> bands;
+    xoverLow.processSample (low, bands[0], bands[1]);
+    xoverHigh.processSample (high, bands[2], bands[3]);
+
+    for (size_t b = 0; b < BandSplit::numBands; ++b)
     {
-        auto& bands = out[static_cast<size_t> (channel)];
-
-        float low = 0.0f, high = 0.0f;
-        xoverMid.processSample (channel, in[static_cast<size_t> (channel)], low, high);
-
-        // Each branch is turned by the all-pass of the split made in the other branch, so
-        // that all four bands carry the same phase and sum back to a flat response.
-        low = allpassHigh.processSample (channel, low);
-        high = allpassLow.processSample (channel, high);
-
-        xoverLow.processSample (channel, low, bands[0], bands[1]);
-        xoverHigh.processSample (channel, high, bands[2], bands[3]);
+        alignas (16) float lanes[Lanes::SIMDNumElements];
+        bands[b].copyToRawArray (lanes);
+        for (size_t signal = 0; signal < BandSplit::numSignals; ++signal)
+            out[signal][b] = lanes[signal];
     }
 }

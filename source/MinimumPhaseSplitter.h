@@ -1,8 +1,7 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
-
 #include "BandSplit.h"
+#include "LinkwitzRileyLanes.h"
 
 // Four-band split by fourth-order Linkwitz-Riley filters: no latency, and the bands of a
 // signal add up to that signal through the all-passes of the three crossovers in series.
@@ -17,6 +16,6 @@ public:
 
     void process (const BandSplit::Inputs& in, BandSplit::Bands& out) noexcept;
 
-    // One filter channel per signal: mid, side and synthetic side never share state.
-    juce::dsp::LinkwitzRileyFilter<float> xoverLow, xoverMid, xoverHigh, allpassLow, allpassHigh;
+    // One lane per signal: mid, side and synthetic side never share state, and run together.
+    LinkwitzRileyLanes xoverLow, xoverMid, xoverHigh, allpassLow, allpassHigh;
 };

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+// A fourth-order Linkwitz-Riley filter that runs up to four channels at once, one per SIMD lane.
+//
+// Structure, coefficients and state behaviour are those of juce::dsp::LinkwitzRileyFilter<float>
+// (two cascaded state-variable sections, the same arithmetic in the same order), so each lane
+// gives what that filter gives for its channel. Mid, side and synthetic side share one register
+// instead of being filtered one sample and one channel at a time.
+class LinkwitzRileyLanes
+{
+public:
+    using Lanes = juce::dsp::SIMDRegister<float>;
+    using Type = juce::dsp::LinkwitzRileyFilterType;
+
+    static constexpr size_t maxChannels = Lanes::SIMDNumElements;
+
+    LinkwitzRileyLanes() { update(); }
+
+    void setType (Type newType) noexcept { filterType = newType; }
+    Type getType() const noexcept { return filterType; }
+
+    void setCutoffFrequency (float newCutoffFrequencyHz) noexcept;
+    float getCutoffFrequency() const noexcept { return cutoffFrequency; }
+
+    void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
+    void reset() noexcept;
+
+    // The low-pass output and its complement (the all-pass response minus the low-pass).
+    void processSample (Lanes input, Lanes& outputLow, Lanes& outputHigh) noexcept
+    {
+        const auto yH = (input - r2PlusG * s1 - s2) * h;
+        const auto yB = g * yH + s1;
+        s1 = g * yH + yB;
+        const auto yL = g * yB + s2;
+        s2 = g * yB + yL;
+
+        const auto yH2 = (yL - r2PlusG * s3 - s4) * h;
+        const auto yB2 = g * yH2 + s3;
+        s3 = g * yH2 + yB2;
+        const auto yL2 = g * yB2 + s4;
+        s4 = g * yB2 + yL2;
+
+        outputLow = yL2;
+        outputHigh = yL - r2 * yB + yH - yL2;
+    }
+
+    // The one-output response of the filter's type.
+    Lanes processSample (Lanes input) noexcept
+    {
+        const auto yH = (input - r2PlusG * s1 - s2) * h;
+        const auto yB = g * yH + s1;
+        s1 = g * yH + yB;
+        const auto yL = g * yB + s2;
+        s2 = g * yB + yL;
+
+        if (filterType == Type::allpass)
+            return yL - r2 * yB + yH;
+
+        const auto yH2 = ((filterType == Type::lowpass ? yL : yH) - r2PlusG * s3 - s4) * h;
+        const auto yB2 = g * yH2 + s3;
+        s3 = g * yH2 + yB2;
+        const auto yL2 = g * yB2 + s4;
+        s4 = g * yB2 + yL2;
+
+        return filterType == Type::lowpass ? yL2 : yH2;
+    }
+
+private:
+    void update() noexcept;
+
+    Type filterType = Type::lowpass;
+    float cutoffFrequency = 2000.0f;
+    double sampleRate = 44100.0;
+
+    Lanes g, r2, r2PlusG, h;
+    Lanes s1, s2, s3, s4;
+};
