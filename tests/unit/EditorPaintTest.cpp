@@ -167,6 +167,7 @@ TEST (EditorPaint, GroupOutlineNarrowsPastAKnobOnlyWhenSwitchesFollow)
         { { "[gain", "on]" }, true },
         { { "[gain", "level]" }, false },
         { { "[on", "on]" }, false },
+        { { "[gain", "level>on]" }, false }, // a status knob is no switch
     };
     for (const auto& c : cases)
     {

@@ -66,6 +66,10 @@ TEST_F (LookTest, FlatButtonIsAnEvenFillWithAThinStateOutline)
     EXPECT_EQ (off.getPixelAt (49, 4), qv::kPanel);
     EXPECT_EQ (off.getPixelAt (49, 20), qv::kPanel);
 
+    flat.setEnabled (false);
+    EXPECT_NEAR (draw (flat, 98, 24).getPixelAt (49, 12).getAlpha(), 128, 1); // half its alpha when disabled
+    flat.setEnabled (true);
+
     flat.setColour (juce::TextButton::buttonOnColourId, qv::kPanel);
     flat.setToggleState (true, juce::dontSendNotification);
     const auto on = draw (flat, 98, 24);

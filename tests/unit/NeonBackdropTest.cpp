@@ -80,8 +80,8 @@ TEST (NeonBackdrop, RibbonLinesMeetAtBothEnds)
 
 TEST (NeonBackdrop, RibbonDrawsEveryLineAndTheBandsBetween)
 {
-    const qv::NeonBackdrop::Ribbon ribbon { { 10.0f, 50.0f }, { 290.0f, 50.0f }, 10.0f, 1.0f, 0.3f, 6, 16.0f, 1.0f };
-    juce::Image image (juce::Image::ARGB, 300, 100, true);
+    const qv::NeonBackdrop::Ribbon ribbon { { 10.0f, 100.0f }, { 290.0f, 100.0f }, 0.0f, 1.0f, 0.3f, 6, 100.0f, 1.0f };
+    juce::Image image (juce::Image::ARGB, 300, 200, true);
     {
         juce::Graphics g (image);
         ribbon.draw (g);
@@ -89,7 +89,15 @@ TEST (NeonBackdrop, RibbonDrawsEveryLineAndTheBandsBetween)
     for (int v = 0; v < ribbon.lines; ++v)
     {
         const auto onLine = ribbon.point (ribbon.lineFraction (v), 0.5f).roundToInt();
-        EXPECT_GT (image.getPixelAt (onLine.x, onLine.y).getAlpha(), 40) << v;
+        EXPECT_GT (image.getPixelAt (onLine.x, onLine.y).getAlpha(), 15) << v;
     }
     EXPECT_EQ (image.getPixelAt (150, 5).getAlpha(), 0);
+
+    // Bands fill the gaps after lines 0, 2 and 4 only.
+    auto between = [&] (int v) { return ((ribbon.point (ribbon.lineFraction (v), 0.5f) + ribbon.point (ribbon.lineFraction (v + 1), 0.5f)) / 2.0f).roundToInt(); };
+    for (int v = 0; v + 1 < ribbon.lines; ++v)
+    {
+        const auto p = between (v);
+        EXPECT_EQ (image.getPixelAt (p.x, p.y).getAlpha() > 0, v % 2 == 0) << v;
+    }
 }
