@@ -3,6 +3,8 @@
 #include "ParameterIds.h"
 #include "StateReader.h"
 
+#include <cmath>
+
 namespace
 {
     const juce::Identifier treeType { "QVStereo" };
@@ -129,11 +131,22 @@ void StereoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     }
 
     const int numSamples = buffer.getNumSamples();
+    // A NaN or infinity from the host (a failing plug-in before us, a damaged file) would poison
+    // the recursive filters and the analysis sums until the next prepare, so it enters as silence.
+    for (int channel = 0; channel < 2; ++channel)
+        silenceNonFinite (buffer.getWritePointer (channel), numSamples);
     runSamples (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
     publishAnalysis();
 
     for (int channel = 2; channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
+}
+
+void StereoProcessor::silenceNonFinite (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
 }
 
 void StereoProcessor::runSamples (float*, float*, int) noexcept {}

@@ -62,6 +62,7 @@ public:
     std::atomic<int> focusBand { -1 };
 
 private:
+    static void silenceNonFinite (float* samples, int numSamples) noexcept;
     void runSamples (float* left, float* right, int numSamples) noexcept;
     void publishAnalysis() noexcept;
 

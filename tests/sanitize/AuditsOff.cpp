@@ -1,0 +1,13 @@
+#include "FileAudit.h"
+#include "RealtimeAudit.h"
+
+// Sanitizer builds: the runtime owns the heap, lock and file calls, so the audits stand aside
+// and count nothing.
+const bool FileAudit::available = false;
+FileAudit::Scope::Scope() noexcept {}
+FileAudit::Scope::~Scope() = default;
+long FileAudit::Scope::calls() const noexcept { return 0; }
+
+RealtimeAudit::Scope::Scope() noexcept {}
+RealtimeAudit::Scope::~Scope() = default;
+RealtimeAudit::Counts RealtimeAudit::Scope::counts() const noexcept { return {}; }
