@@ -9,6 +9,15 @@ namespace
 {
     const juce::Identifier treeType { "QVStereo" };
 
+    // Stereoize diffuser: four all-pass stages at unrelated delays, so their echoes never line up.
+    constexpr std::array<double, 4> diffuserDelaysMs { 2.13, 3.71, 5.87, 8.29 };
+    constexpr double stereoizeCornerHz = 180.0;
+    constexpr double analysisTimeConstantSeconds = 0.3;
+    constexpr int scopeDecimation = 8;
+
+    // Analysis sums run in double precision.
+    double squared (float x) noexcept { return static_cast<double> (x) * static_cast<double> (x); }
+
     // One row per parameter, in the order hosts list them. A row with choices is a choice parameter.
     struct ParameterSpec
     {
@@ -105,11 +114,40 @@ const juce::String StereoProcessor::getName() const { return "QV Daredo"; }
 
 void StereoProcessor::prepareToPlay (double sampleRate, int)
 {
+    currentSampleRate = sampleRate;
+
     lin.size = blockLengthForRate (sampleRate);
+    lin.fft = std::make_unique<RealFft> (Lin::fftOrderFor (lin.size));
+
+    lin.resizeBuffers();
+    fftScratch.assign (4 * static_cast<size_t> (lin.size), 0.0f);
     lin.clear();
+    lin.designed = {}; // so that the first completed block designs fresh kernels
 
     linearActive = phaseParam->load() < 0.5f;
     setLatencySamples (linearActive ? linearLatencyFor (lin.size) : 0);
+
+    minPhase.prepare (sampleRate);
+
+    for (size_t stage = 0; stage < diffuser.size(); ++stage)
+        diffuser[stage].prepare (SchroederAllpass::lengthFor (diffuserDelaysMs[stage], sampleRate));
+    hpPrevIn = hpPrevOut = 0.0f;
+    hpCoef = static_cast<float> (std::exp (-2.0 * juce::MathConstants<double>::pi * stereoizeCornerHz / sampleRate));
+
+    const int longRamp = static_cast<int> (std::floor (0.03 * sampleRate));
+    const int soloRamp = static_cast<int> (std::floor (0.02 * sampleRate));
+    for (auto* s : { &widthSmooth[0], &widthSmooth[1], &widthSmooth[2], &widthSmooth[3], &stereoizeSmooth,
+                     &mixSmooth[0], &mixSmooth[1], &mixSmooth[2], &mixSmooth[3], &rotateSmooth, &outSmooth, &monoSmooth })
+        s->reset (longRamp);
+    for (auto& s : soloSmooth)
+        s.reset (soloRamp);
+    // Start from the controls as they stand, bypasses aside: a bypassed state fades in.
+    setSmootherTargets (false, -1, true);
+
+    sumLR = sumLL = sumRR = 0.0;
+    bandMidEnergy.fill (0.0);
+    bandSideEnergyIn.fill (0.0);
+    bandSideEnergyOut.fill (0.0);
 }
 
 void StereoProcessor::releaseResources() {}
@@ -126,9 +164,16 @@ void StereoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     {
         linearActive = wantLinear;
         lin.clear();
+        minPhase.reset();
         // The framework passes the new latency on to the host from here.
         setLatencySamples (linearActive ? linearLatencyFor (lin.size) : 0);
     }
+
+    crossovers = BandSplit::effectiveCrossovers (crossoverParam[0]->load(), crossoverParam[1]->load(),
+                                                 crossoverParam[2]->load(), currentSampleRate);
+    minPhase.setCrossovers (crossovers);
+    setSmootherTargets (true, soloBand.load(), false);
+    rho = std::exp (-1.0 / (analysisTimeConstantSeconds * currentSampleRate));
 
     const int numSamples = buffer.getNumSamples();
     // A NaN or infinity from the host (a failing plug-in before us, a damaged file) would poison
@@ -142,6 +187,7 @@ void StereoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         buffer.clear (channel, 0, numSamples);
 }
 
+<<<<<<< HEAD
 void StereoProcessor::silenceNonFinite (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
@@ -150,8 +196,166 @@ void StereoProcessor::silenceNonFinite (float* samples, int numSamples) noexcept
 }
 
 void StereoProcessor::runSamples (float*, float*, int) noexcept {}
+=======
+void StereoProcessor::setSmootherTargets (bool honourBypasses, int solo, bool jump) noexcept
+{
+    // The global bypass sends everything to neutral, a band bypass only that band's mix;
+    // the crossover split and its latency stay either way.
+    const bool neutral = honourBypasses && bypassParam->load() > 0.5f;
+    auto set = [jump] (LinearSmoother& smoother, float value) {
+        if (jump)
+            smoother.setCurrentAndTargetValue (value);
+        else
+            smoother.setTargetValue (value);
+    };
+    auto percent = [] (const std::atomic<float>* raw) { return raw->load() / 100.0f; };
+>>>>>>> main
 
-void StereoProcessor::publishAnalysis() noexcept {}
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        const bool bandBypassed = honourBypasses && bandBypassParam[b]->load() > 0.5f;
+        set (widthSmooth[b], neutral ? 1.0f : percent (widthParam[b]));
+        set (mixSmooth[b], neutral || bandBypassed ? 0.0f : percent (mixParam[b]));
+        set (soloSmooth[b], solo < 0 || solo == static_cast<int> (b) ? 1.0f : 0.0f);
+    }
+    set (stereoizeSmooth, neutral ? 0.0f : percent (stereoizeParam));
+    set (rotateSmooth, neutral ? 0.0f : rotateParam->load());
+    set (outSmooth, neutral ? 1.0f : gainForDecibels (outParam->load()));
+    set (monoSmooth, neutral ? 0.0f : monoParam->load());
+}
+
+float StereoProcessor::gainForDecibels (float decibels) noexcept
+{
+    return decibels <= -100.0f ? 0.0f : std::pow (10.0f, decibels / 20.0f);
+}
+
+void StereoProcessor::runSamples (float* left, float* right, int numSamples) noexcept
+{
+    using namespace BandSplit;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const int focus = focusBand.load (std::memory_order_relaxed);
+
+        const float m = (left[i] + right[i]) * 0.5f;
+        const float s = (left[i] - right[i]) * 0.5f;
+        const float d = synthesiseSide (m);
+
+        Bands bands;
+        if (linearActive)
+            lin.process ({ m, s, d }, bands, crossovers, currentSampleRate, fftScratch);
+        else
+            minPhase.process ({ m, s, d }, bands);
+
+        // Width, stereoize and mix touch only the side; a band's mid passes as it came.
+        float midSum = 0.0f, sideSum = 0.0f;
+        float focusMid = 0.0f, focusSide = 0.0f;
+        for (size_t b = 0; b < numBands; ++b)
+        {
+            const float w = widthSmooth[b].getNextValue();
+            const float g = soloSmooth[b].getNextValue();
+            const float x = mixSmooth[b].getNextValue();
+
+            const float bandMid = bands[mid][b];
+            const float bandSide = bands[side][b];
+            const float processedSide = bandSide + x * (w * (bandSide + bands[synth][b]) - bandSide);
+
+            midSum += g * bandMid;
+            sideSum += g * processedSide;
+
+            bandMidEnergy[b] = rho * bandMidEnergy[b] + squared (bandMid);
+            bandSideEnergyIn[b] = rho * bandSideEnergyIn[b] + squared (bandSide);
+            bandSideEnergyOut[b] = rho * bandSideEnergyOut[b] + squared (processedSide);
+            if (static_cast<int> (b) == focus)
+            {
+                focusMid = bandMid;
+                focusSide = processedSide;
+            }
+        }
+
+        float l = midSum + sideSum;
+        float r = midSum - sideSum;
+        rotateAndFold (l, r);
+
+        const float gain = outSmooth.getNextValue();
+        l *= gain;
+        r *= gain;
+        left[i] = l;
+        right[i] = r;
+
+        sumLR = rho * sumLR + static_cast<double> (l) * static_cast<double> (r);
+        sumLL = rho * sumLL + squared (l);
+        sumRR = rho * sumRR + squared (r);
+
+        if (focus < 0)
+            writeScope (l, r);
+        else
+            writeScope ((focusMid + focusSide) * gain, (focusMid - focusSide) * gain);
+    }
+}
+
+float StereoProcessor::synthesiseSide (float mid) noexcept
+{
+    // Only the mid above the lowest octaves feeds the synthetic side: a decorrelated bass
+    // would make the low end wander.
+    const float highPassed = (mid - hpPrevIn) + hpCoef * hpPrevOut;
+    hpPrevIn = mid;
+    hpPrevOut = highPassed;
+
+    float diffused = highPassed;
+    for (auto& stage : diffuser)
+        diffused = stage.process (diffused);
+
+    return diffused * (stereoizeSmooth.getNextValue() * 0.7f);
+}
+
+void StereoProcessor::rotateAndFold (float& left, float& right) noexcept
+{
+    const float degrees = rotateSmooth.getNextValue();
+    if (std::abs (degrees) > 0.01f)
+    {
+        const float theta = degrees * juce::MathConstants<float>::pi / 180.0f;
+        const float c = std::cos (theta);
+        const float s = std::sin (theta);
+        const float rotatedLeft = left * c - right * s;
+        const float rotatedRight = left * s + right * c;
+        left = rotatedLeft;
+        right = rotatedRight;
+    }
+
+    const float mono = monoSmooth.getNextValue();
+    if (mono > 0.001f)
+    {
+        const float centre = (left + right) * 0.5f;
+        left += mono * (centre - left);
+        right += mono * (centre - right);
+    }
+}
+
+void StereoProcessor::writeScope (float left, float right) noexcept
+{
+    const int n = scopeDecimator++;
+    if (n < scopeDecimation - 1)
+        return;
+
+    scopeDecimator = 0;
+    const int position = scopeWritePos.load (std::memory_order_relaxed);
+    scopeL[static_cast<size_t> (position)].store (left, std::memory_order_relaxed);
+    scopeR[static_cast<size_t> (position)].store (right, std::memory_order_relaxed);
+    scopeWritePos.store ((position + 1) % scopeSize, std::memory_order_relaxed);
+}
+
+void StereoProcessor::publishAnalysis() noexcept
+{
+    auto share = [] (double side, double mid) { return static_cast<float> (side / std::max (mid + side, 1e-20)); };
+
+    correlation.store (static_cast<float> (sumLR / std::sqrt (std::max (sumLL * sumRR, 1e-20))), std::memory_order_relaxed);
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        bandSideIn[b].store (share (bandSideEnergyIn[b], bandMidEnergy[b]), std::memory_order_relaxed);
+        bandSideOut[b].store (share (bandSideEnergyOut[b], bandMidEnergy[b]), std::memory_order_relaxed);
+    }
+}
 
 double StereoProcessor::getTailLengthSeconds() const { return 0.05; }
 bool StereoProcessor::acceptsMidi() const { return false; }

@@ -8,7 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "BandSplit.h"
 #include "LinearPhaseSplitter.h"
+#include "LinearSmoother.h"
+#include "MinimumPhaseSplitter.h"
+#include "SchroederAllpass.h"
 
 // The processor hosts talk to: identity, buses, parameters, state and the audio callback.
 class StereoProcessor : public juce::AudioProcessor
@@ -61,14 +65,42 @@ public:
     std::atomic<int> soloBand { -1 };
     std::atomic<int> focusBand { -1 };
 
+    // Read-only views of the two splitters, for inspection.
+    const MinimumPhaseSplitter& minimumPhaseSplitter() const noexcept { return minPhase; }
+    const Lin& linearSplitter() const noexcept { return lin; }
+
 private:
     static void silenceNonFinite (float* samples, int numSamples) noexcept;
+    static constexpr int numBands = BandSplit::numBands;
+
+    static float gainForDecibels (float decibels) noexcept;
+    void setSmootherTargets (bool honourBypasses, int solo, bool jump) noexcept;
     void runSamples (float* left, float* right, int numSamples) noexcept;
+    float synthesiseSide (float mid) noexcept;
+    void rotateAndFold (float& left, float& right) noexcept;
+    void writeScope (float left, float right) noexcept;
     void publishAnalysis() noexcept;
 
+    MinimumPhaseSplitter minPhase;
     Lin lin;
     std::vector<float> fftScratch;
     bool linearActive = false;
+
+    std::array<SchroederAllpass, 4> diffuser;
+    float hpPrevOut = 0.0f, hpPrevIn = 0.0f, hpCoef = 0.99f;
+
+    std::array<LinearSmoother, numBands> widthSmooth;
+    LinearSmoother stereoizeSmooth, rotateSmooth, outSmooth, monoSmooth;
+    std::array<LinearSmoother, numBands> mixSmooth, soloSmooth;
+
+    double sumLR = 0.0, sumLL = 0.0, sumRR = 0.0;
+    std::array<double, numBands> bandMidEnergy {}, bandSideEnergyOut {}, bandSideEnergyIn {};
+    int scopeDecimator = 0;
+
+    // Taken at the start of each block.
+    double currentSampleRate = 44100.0;
+    double rho = 0.0;
+    BandSplit::Crossovers crossovers {};
 
     std::atomic<float>* phaseParam = nullptr;
     std::atomic<float>* bypassParam = nullptr;

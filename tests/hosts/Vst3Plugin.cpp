@@ -1,0 +1,77 @@
+#include "Vst3Plugin.h"
+
+#include "ExpectedParameters.h"
+
+#include <stdexcept>
+
+namespace juce
+{
+    // One step of the framework's message loop (the public loops need modal loops or end posting).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+Vst3Plugin::Vst3Plugin (const juce::String& bundlePath)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundlePath);
+    if (found.isEmpty())
+    {
+        error = "no plug-in found in " + bundlePath;
+        return;
+    }
+
+    plugin = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+    if (plugin == nullptr)
+        return;
+
+    plugin->enableAllBuses();
+    plugin->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    plugin->prepareToPlay (sampleRate, blockSize);
+}
+
+void Vst3Plugin::runMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+}
+
+int Vst3Plugin::indexOf (const std::string& id)
+{
+    for (size_t i = 0; i < expectedParameters.size(); ++i)
+        if (id == expectedParameters[i].id)
+            return static_cast<int> (i);
+    return -1;
+}
+
+void Vst3Plugin::setParameter (const std::string& id, float plainValue)
+{
+    auto* parameter = plugin->getParameters()[indexOf (id)];
+    if (parameter == nullptr)
+        throw std::invalid_argument ("no parameter " + id);
+    // Two-choice parameters are normalised by their index; the others read their own text.
+    const auto normalised = parameter->getNumSteps() == 2 ? plainValue : parameter->getValueForText (juce::String (plainValue));
+    parameter->setValueNotifyingHost (normalised);
+}
+
+int Vst3Plugin::latency()
+{
+    runMessages (100);
+    return plugin->getLatencySamples();
+}
+
+void Vst3Plugin::process (std::vector<float>& left, std::vector<float>& right)
+{
+    for (size_t start = 0; start < left.size(); start += blockSize)
+    {
+        const auto frames = static_cast<int> (std::min<size_t> (blockSize, left.size() - start));
+        block.setSize (2, frames, false, false, true);
+        block.copyFrom (0, 0, left.data() + start, frames);
+        block.copyFrom (1, 0, right.data() + start, frames);
+        plugin->processBlock (block, midi);
+        std::copy_n (block.getReadPointer (0), frames, left.begin() + static_cast<std::ptrdiff_t> (start));
+        std::copy_n (block.getReadPointer (1), frames, right.begin() + static_cast<std::ptrdiff_t> (start));
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "HostedPlugin.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The VST3 bundle loaded through the framework's own VST3 hosting, as a JUCE-based host does.
+class Vst3Plugin : public HostedPlugin
+{
+public:
+    explicit Vst3Plugin (const juce::String& bundlePath);
+
+    juce::AudioPluginInstance* instance() { return plugin.get(); }
+    const juce::String& loadError() const { return error; }
+
+    // The host learns of latency changes through the message thread: give it a moment.
+    static void runMessages (int milliseconds);
+
+    void setParameter (const std::string& id, float plainValue) override;
+    int latency() override;
+    void process (std::vector<float>& left, std::vector<float>& right) override;
+
+    // A parameter's index in the order hosts see, or -1.
+    static int indexOf (const std::string& id);
+
+private:
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    juce::String error;
+    juce::AudioBuffer<float> block { 2, blockSize };
+    juce::MidiBuffer midi;
+};

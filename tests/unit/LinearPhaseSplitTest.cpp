@@ -1,0 +1,119 @@
+#include "TestProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace Signals;
+
+namespace
+{
+    constexpr float minus100Db = 1e-5f;
+
+    // Sends an impulse into the left channel and checks that it leaves, alone and at its own
+    // level, exactly once after the reported latency.
+    void expectCleanImpulseAfterReportedLatency (TestProcessor& p, int blockLength)
+    {
+        const int latency = blockLength + blockLength / 2;
+        const auto out = p.process (impulse (latency + blockLength), Signal (size_t (latency + blockLength), 0.0f));
+        EXPECT_EQ (p.processor.getLatencySamples(), latency);
+
+        ASSERT_EQ (onsetOf (out.left), latency);
+        EXPECT_NEAR (out.left[size_t (latency)], 1.0f, 1e-4f);
+        for (size_t i = 0; i < out.left.size(); ++i)
+        {
+            if (i != size_t (latency))
+            {
+                ASSERT_LT (std::abs (out.left[i]), minus100Db) << "left, sample " << i;
+            }
+            ASSERT_LT (std::abs (out.right[i]), minus100Db) << "right, sample " << i;
+        }
+    }
+}
+
+TEST (LinearPhaseSplit, AnImpulseLeavesUnchangedAfterOneAndAHalfBlocks)
+{
+    struct Case { double rate; int blockLength; };
+    for (const auto& c : { Case { 44100, 4096 }, Case { 48000, 4096 }, Case { 96000, 8192 }, Case { 192000, 16384 } })
+    {
+        SCOPED_TRACE (c.rate);
+        TestProcessor p (c.rate);
+        EXPECT_EQ (p.processor.getLatencySamples(), c.blockLength + c.blockLength / 2);
+        expectCleanImpulseAfterReportedLatency (p, c.blockLength);
+    }
+}
+
+TEST (LinearPhaseSplit, EverySwitchReportsTheDelayItMeasures)
+{
+    constexpr int blockLength = 4096;
+    TestProcessor p (48000);
+
+    p.set ("phase", 1.0f);
+    auto out = p.process (impulse (2048), Signal (2048, 0.0f));
+    EXPECT_EQ (p.processor.getLatencySamples(), 0);
+    EXPECT_EQ (onsetOf (out.left), 0) << "minimum phase starts at once";
+
+    // Back to linear: the splitter starts empty, so a whole block of silence comes first.
+    p.set ("phase", 0.0f);
+    out = p.process (noise (2 * blockLength, 4), noise (2 * blockLength, 5));
+    EXPECT_EQ (p.processor.getLatencySamples(), blockLength + blockLength / 2);
+    EXPECT_EQ (peak (Signal (out.left.begin(), out.left.begin() + blockLength)), 0.0f);
+    EXPECT_EQ (peak (Signal (out.right.begin(), out.right.begin() + blockLength)), 0.0f);
+    EXPECT_GT (peak (tail (out.left, blockLength)), 0.01f);
+
+    p.set ("phase", 1.0f);
+    p.process (Signal (512, 0.0f), Signal (512, 0.0f));
+    p.set ("phase", 0.0f);
+    expectCleanImpulseAfterReportedLatency (p, blockLength);
+}
+
+TEST (LinearPhaseSplit, ACrossoverMoveTakesEffectAtTheNextBlockBoundary)
+{
+    constexpr int blockLength = 4096;
+    // Band 0 made mono, so that where the first crossover lies can be heard.
+    TestProcessor steady (44100, { { "w1", 0.0f } }), moved (44100, { { "w1", 0.0f } });
+
+    const auto left = noise (3 * blockLength, 6), right = noise (3 * blockLength, 7);
+    const size_t moveAt = blockLength + 1024;
+    auto part = [] (const Signal& s, size_t from, size_t to) { return Signal (s.begin() + long (from), s.begin() + long (to)); };
+
+    auto a = steady.process (part (left, 0, moveAt), part (right, 0, moveAt));
+    auto b = moved.process (part (left, 0, moveAt), part (right, 0, moveAt));
+    moved.set ("x1", 300.0f);
+    auto a2 = steady.process (part (left, moveAt, left.size()), part (right, moveAt, right.size()));
+    auto b2 = moved.process (part (left, moveAt, left.size()), part (right, moveAt, right.size()));
+    a.left.insert (a.left.end(), a2.left.begin(), a2.left.end());
+    b.left.insert (b.left.end(), b2.left.begin(), b2.left.end());
+    ASSERT_EQ (a.left.size(), left.size());
+
+    const size_t boundary = 2 * blockLength;
+    EXPECT_EQ (maxDifference (part (a.left, 0, boundary), part (b.left, 0, boundary)), 0.0f)
+        << "nothing changes inside the block that was running";
+    EXPECT_GT (maxDifference (part (a.left, boundary, boundary + 512), part (b.left, boundary, boundary + 512)), 1e-3f)
+        << "the next block uses the new kernels";
+    EXPECT_EQ (moved.processor.linearSplitter().designed[0], 300.0f);
+}
+
+TEST (BandSplit, BothSplittersUseTheEffectiveCrossovers)
+{
+    struct Case { float x1, x2, x3; double rate; BandSplit::Crossovers expected; };
+    const Case cases[] = {
+        { 120, 1000, 6000, 44100, { 120, 1000, 6000 } },
+        { 400, 500, 6000, 44100, { 400, 600, 6000 } },    // second kept 1.5 times above the first
+        { 400, 3000, 2000, 44100, { 400, 3000, 4500 } },  // third kept 1.5 times above the second
+        { 120, 1000, 12000, 22050, { 120, 1000, 9922.5f } }, // third at most 45 % of the rate
+        { 400, 3000, 12000, 8000, { 400, 3000, 3600 } },  // the rate clamp wins over the spacing
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.x1 << ", " << c.x2 << ", " << c.x3 << " at " << c.rate);
+        TestProcessor p (c.rate, { { "x1", c.x1 }, { "x2", c.x2 }, { "x3", c.x3 } });
+        p.processMono (Signal (4096, 0.0f)); // one whole linear block: the kernels get designed
+
+        EXPECT_EQ (p.processor.linearSplitter().designed, c.expected);
+        const auto& minimum = p.processor.minimumPhaseSplitter();
+        EXPECT_EQ (minimum.xoverLow.getCutoffFrequency(), c.expected[0]);
+        EXPECT_EQ (minimum.allpassLow.getCutoffFrequency(), c.expected[0]);
+        EXPECT_EQ (minimum.xoverMid.getCutoffFrequency(), c.expected[1]);
+        EXPECT_EQ (minimum.xoverHigh.getCutoffFrequency(), c.expected[2]);
+        EXPECT_EQ (minimum.allpassHigh.getCutoffFrequency(), c.expected[2]);
+    }
+}

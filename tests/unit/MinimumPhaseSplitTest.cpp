@@ -1,0 +1,66 @@
+#include "MinimumPhaseSplitter.h"
+#include "TestProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace Signals;
+
+namespace
+{
+    constexpr double rate = 44100.0;
+
+    TestProcessor minimumPhase() { return TestProcessor (rate, { { "phase", 1.0f } }); }
+}
+
+TEST (MinimumPhaseSplit, NeutralSettingsKeepTheLevelOfEverySine)
+{
+    // Below, at and between the crossovers (120, 1000, 6000 Hz) and up to the top of the band.
+    for (double frequency : { 30.0, 120.0, 400.0, 1000.0, 2500.0, 6000.0, 11000.0, 18000.0 })
+    {
+        auto p = minimumPhase();
+        const int length = static_cast<int> (rate);
+        // Left only: equal mid and side, so both paths are measured.
+        const auto out = p.process (sine (frequency, rate, length), Signal (size_t (length), 0.0f));
+
+        const double gainDb = toDb (amplitudeAt (tail (out.left, length / 2), frequency, rate) / 0.5);
+        EXPECT_NEAR (gainDb, 0.0, 0.01) << frequency << " Hz";
+        EXPECT_LT (peak (out.right), 1e-5f) << frequency << " Hz";
+    }
+}
+
+TEST (MinimumPhaseSplit, BandsSumToAnAllPass)
+{
+    constexpr int order = 16;
+    auto p = minimumPhase();
+    const auto out = p.processMono (impulse (1 << order));
+
+    const auto db = magnitudeSpectrumDb (out.left, order);
+    for (size_t k = 1; k < db.size(); ++k)
+        ASSERT_NEAR (db[k], 0.0, 0.01) << "bin " << k;
+}
+
+TEST (MinimumPhaseSplit, MidSideAndSyntheticSideKeepSeparateFilterState)
+{
+    auto splitterFor = [] {
+        MinimumPhaseSplitter s;
+        s.prepare (rate);
+        s.setCrossovers ({ 120.0f, 1000.0f, 6000.0f });
+        return s;
+    };
+    auto midOnly = splitterFor();
+    auto allThree = splitterFor();
+
+    const auto m = noise (4096, 1), s = noise (4096, 2), d = noise (4096, 3);
+    for (size_t i = 0; i < m.size(); ++i)
+    {
+        BandSplit::Bands alone, together;
+        midOnly.process ({ m[i], 0.0f, 0.0f }, alone);
+        allThree.process ({ m[i], s[i], d[i] }, together);
+
+        ASSERT_EQ (alone[BandSplit::mid], together[BandSplit::mid]) << "sample " << i;
+        for (float band : alone[BandSplit::side])
+            ASSERT_EQ (band, 0.0f);
+        for (float band : alone[BandSplit::synth])
+            ASSERT_EQ (band, 0.0f);
+    }
+}

@@ -1,0 +1,138 @@
+// Renders the plug-in window exactly as a host receives it, without a display server:
+// a processor runs a second of stereo noise, then its editor is drawn into a PNG.
+//
+//   daredo-snapshot OUTPUT.png [--scale 100|85|75]
+//
+// Set QV_NEON in the environment to draw the neon backdrop. The tool works in a private
+// home folder, so the window scale it asks for never touches the user's own setting.
+
+#include "StereoProcessor.h"
+#include "qv/ScaledEditor.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <vector>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    // Frames painted before the picture is taken, so the scope's auto-scale and the
+    // meters settle as they would after a moment on screen.
+    constexpr int settleFrames = 45;
+
+    struct Options
+    {
+        juce::String output;
+        juce::String scalePercent { "100" };
+    };
+
+    bool parse (int argc, char** argv, Options& options)
+    {
+        for (int i = 1; i < argc; ++i)
+        {
+            const juce::String arg (argv[i]);
+            if (arg == "--scale" && i + 1 < argc)
+                options.scalePercent = argv[++i];
+            else if (options.output.isEmpty() && ! arg.startsWith ("-"))
+                options.output = arg;
+            else
+                return false;
+        }
+        const juce::StringArray scales { "100", "85", "75" };
+        return options.output.isNotEmpty() && scales.contains (options.scalePercent);
+    }
+
+    void runNoise (StereoProcessor& processor)
+    {
+        processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::Random random (1234);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int done = 0; done < (int) sampleRate; done += blockSize)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (channel, i, (random.nextFloat() * 2.0f - 1.0f) * 0.5f);
+            processor.processBlock (buffer, midi);
+        }
+    }
+
+    // Stands in for the message loop: every timer in the window ticks once.
+    void tickTimers (juce::Component& component)
+    {
+        if (auto* timer = dynamic_cast<juce::Timer*> (&component))
+            timer->timerCallback();
+        for (auto* child : component.getChildren())
+            tickTimers (*child);
+    }
+
+    juce::File makePrivateHome()
+    {
+        char pattern[] = "/tmp/daredo-snapshot-home-XXXXXX";
+        const char* folder = mkdtemp (pattern);
+        if (folder == nullptr)
+            return {};
+        setenv ("HOME", folder, 1);
+        return juce::File (folder);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    Options options;
+    if (! parse (argc, argv, options))
+    {
+        std::cerr << "usage: daredo-snapshot OUTPUT.png [--scale 100|85|75]\n";
+        return 2;
+    }
+
+    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (options.output);
+    const auto home = makePrivateHome();
+    if (home == juce::File())
+    {
+        std::cerr << "could not create a private home folder\n";
+        return 1;
+    }
+    if (std::getenv ("JUCE_FONT_PATH") == nullptr)
+        setenv ("JUCE_FONT_PATH", "/usr/share/fonts/truetype/dejavu", 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI gui;
+
+        const auto scaleFile = qv::uiScaleFile();
+        (void) scaleFile.getParentDirectory().createDirectory();
+        (void) scaleFile.replaceWithText (options.scalePercent);
+
+        StereoProcessor processor;
+        runNoise (processor);
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        juce::Image image;
+        for (int frame = 0; frame < settleFrames; ++frame)
+        {
+            tickTimers (*editor);
+            image = editor->createComponentSnapshot (editor->getLocalBounds());
+        }
+
+        (void) output.deleteFile();
+        juce::FileOutputStream stream (output);
+        if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+        {
+            std::cerr << "could not write " << output.getFullPathName() << "\n";
+            result = 1;
+        }
+        else
+        {
+            std::cout << output.getFullPathName() << ": " << image.getWidth() << " x " << image.getHeight() << "\n";
+        }
+
+        processor.editorBeingDeleted (editor.get());
+    }
+
+    (void) home.deleteRecursively();
+    return result;
+}

@@ -1,0 +1,93 @@
+#include "OfflineRenderer.h"
+
+namespace
+{
+    void trackPeaks (const juce::AudioBuffer<float>& buffer, int start, int numFrames, std::array<float, 2>& peaks)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            peaks[static_cast<size_t> (channel)] = std::max (peaks[static_cast<size_t> (channel)],
+                buffer.getMagnitude (channel, start, numFrames));
+    }
+}
+
+OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor, juce::AudioFormatReader& reader,
+    juce::AudioFormatWriter& writer, const Settings& settings)
+{
+    Result result;
+    result.sampleRate = reader.sampleRate;
+    result.inputFrames = reader.lengthInSamples;
+
+    const int blockSize = settings.blockSize;
+    processor.setNonRealtime (true);
+    processor.setPlayConfigDetails (2, 2, reader.sampleRate, blockSize);
+    processor.prepareToPlay (reader.sampleRate, blockSize);
+    result.latency = processor.getLatencySamples();
+
+    // The processor's output is `latency` samples behind its input: feed that much silence
+    // after the file so its last samples come out, and drop as much from the start.
+    const auto totalFed = result.inputFrames + result.latency;
+    const juce::int64 toDrop = settings.keepLatency ? 0 : result.latency;
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::AudioBuffer<float> scratch (static_cast<int> (reader.numChannels), blockSize);
+    juce::MidiBuffer midi;
+
+    for (juce::int64 fed = 0; fed < totalFed;)
+    {
+        if (cancelRequested != nullptr && cancelRequested->load())
+        {
+            result.cancelled = true;
+            break;
+        }
+
+        const auto numFrames = static_cast<int> (std::min<juce::int64> (blockSize, totalFed - fed));
+        block.setSize (2, numFrames, false, false, true);
+        if (! readBlock (reader, scratch, block, fed, numFrames))
+        {
+            result.error = "reading the input failed at sample " + juce::String (fed);
+            break;
+        }
+        const auto fromInput = static_cast<int> (juce::jlimit<juce::int64> (0, numFrames, result.inputFrames - fed));
+        trackPeaks (block, 0, fromInput, result.inputPeak);
+
+        processor.processBlock (block, midi);
+
+        const auto skip = static_cast<int> (juce::jlimit<juce::int64> (0, numFrames, toDrop - fed));
+        const auto keep = numFrames - skip;
+        if (keep > 0)
+        {
+            trackPeaks (block, skip, keep, result.outputPeak);
+            if (! writer.writeFromAudioSampleBuffer (block, skip, keep))
+            {
+                result.error = "writing the output failed (disk full?)";
+                break;
+            }
+            result.outputFrames += keep;
+        }
+
+        fed += numFrames;
+        if (onProgress)
+            onProgress (static_cast<double> (fed) / static_cast<double> (totalFed));
+    }
+
+    processor.releaseResources();
+    return result;
+}
+
+bool OfflineRenderer::readBlock (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& scratch,
+    juce::AudioBuffer<float>& block, juce::int64 position, int numFrames)
+{
+    block.clear();
+    const auto available = static_cast<int> (juce::jlimit<juce::int64> (0, numFrames, reader.lengthInSamples - position));
+    if (available == 0)
+        return true;
+
+    if (! reader.read (&scratch, 0, available, position, true, true))
+        return false;
+
+    // A mono file feeds the same signal to both channels, as a mono track does on a stereo insert.
+    const int lastSourceChannel = scratch.getNumChannels() - 1;
+    for (int channel = 0; channel < 2; ++channel)
+        block.copyFrom (channel, 0, scratch, std::min (channel, lastSourceChannel), 0, available);
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+
+// Streams a file through a processor block by block, as a host's offline bounce does.
+//
+// By default the processor's reported latency is compensated: the first `latency` output
+// samples are dropped and as many samples of silence are fed after the input, so the output
+// lines up with the input sample for sample and has its length. With `keepLatency` nothing is
+// dropped and the output is the input's length plus the latency.
+class OfflineRenderer
+{
+public:
+    struct Settings
+    {
+        int blockSize = 512;
+        bool keepLatency = false;
+    };
+
+    struct Result
+    {
+        juce::String error; // empty on success
+        bool cancelled = false;
+        double sampleRate = 0.0;
+        juce::int64 inputFrames = 0, outputFrames = 0;
+        int latency = 0;
+        std::array<float, 2> inputPeak {}, outputPeak {};
+    };
+
+    // Called after every block with the fraction done, on the rendering thread.
+    std::function<void (double)> onProgress;
+
+    // Polled between blocks; when it becomes true, rendering stops with `cancelled` set.
+    const std::atomic<bool>* cancelRequested = nullptr;
+
+    Result render (juce::AudioProcessor& processor, juce::AudioFormatReader& reader,
+        juce::AudioFormatWriter& writer, const Settings& settings);
+
+private:
+    static bool readBlock (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& scratch,
+        juce::AudioBuffer<float>& block, juce::int64 position, int numFrames);
+};

@@ -1,0 +1,143 @@
+#include "RenderArguments.h"
+
+namespace
+{
+    // Accepts "--flag value" and "--flag=value".
+    bool takeValue (const juce::StringArray& args, int& index, const juce::String& flag, juce::String& value, juce::String& error)
+    {
+        const auto& arg = args[index];
+        if (arg.startsWith (flag + "="))
+        {
+            value = arg.fromFirstOccurrenceOf ("=", false, false);
+        }
+        else if (index + 1 < args.size())
+        {
+            value = args[++index];
+        }
+        else
+        {
+            error = flag + " needs a value";
+            return false;
+        }
+
+        if (value.isEmpty())
+            error = flag + " needs a value";
+        return error.isEmpty();
+    }
+
+    bool isFlag (const juce::String& arg, const char* flag)
+    {
+        return arg == flag || arg.startsWith (juce::String (flag) + "=");
+    }
+}
+
+juce::String RenderArguments::parse (const juce::StringArray& args)
+{
+    juce::StringArray positional;
+    juce::String error;
+
+    for (int i = 0; i < args.size() && error.isEmpty(); ++i)
+    {
+        const auto& arg = args[i];
+        juce::String value;
+
+        if (arg == "--help" || arg == "-h")
+        {
+            helpRequested = true;
+            return {};
+        }
+        if (arg == "--keep-latency")
+            keepLatency = true;
+        else if (arg == "--quiet" || arg == "-q")
+            quiet = true;
+        else if (isFlag (arg, "--set"))
+        {
+            if (takeValue (args, i, "--set", value, error))
+            {
+                if (! value.containsChar ('=') || value.upToFirstOccurrenceOf ("=", false, false).trim().isEmpty())
+                    error = "--set expects ID=VALUE, got \"" + value + "\"";
+                else
+                    assignments.add (value);
+            }
+        }
+        else if (isFlag (arg, "--state"))
+            takeValue (args, i, "--state", stateFile, error);
+        else if (isFlag (arg, "--save-state"))
+            takeValue (args, i, "--save-state", saveStateFile, error);
+        else if (isFlag (arg, "--snapshot"))
+            takeValue (args, i, "--snapshot", snapshotFile, error);
+        else if (isFlag (arg, "--block"))
+        {
+            if (takeValue (args, i, "--block", value, error))
+            {
+                const auto digits = value.containsOnly ("0123456789") && value.length() <= 6;
+                blockSize = digits ? value.getIntValue() : 0;
+                if (blockSize < 1 || blockSize > maxBlockSize)
+                    error = "--block expects a whole number from 1 to " + juce::String (maxBlockSize) + ", got \"" + value + "\"";
+            }
+        }
+        else if (arg.startsWith ("-") && arg.length() > 1)
+            error = "unknown option " + arg + " (see --help)";
+        else
+            positional.add (arg);
+    }
+
+    if (error.isNotEmpty())
+        return error;
+    if (positional.size() < 2)
+        return "expected INPUT and OUTPUT files (see --help)";
+    if (positional.size() > 2)
+        return "unexpected argument \"" + positional[2] + "\" (see --help)";
+
+    input = positional[0];
+    output = positional[1];
+    return {};
+}
+
+juce::String RenderArguments::usage()
+{
+    return R"(Usage: daredo-render INPUT OUTPUT [options]
+
+Processes an audio file through QV Daredo, the four-band stereo imager, offline.
+
+  INPUT                 a WAV, AIFF or FLAC file, mono or stereo
+  OUTPUT                the file to write; its extension (.wav, .aif/.aiff, .flac)
+                        picks the format. OUTPUT may not name INPUT.
+
+Options:
+  --set ID=VALUE        set a parameter, in its own units or by choice name, e.g.
+                        --set w2=150 --set phase=Minimum --set out=-3dB
+                        (the unit may follow the number). Repeatable; applied
+                        after --state, in order. A value outside the parameter's
+                        range is clamped to it, with a warning.
+  --state FILE          load a saved plug-in state, as a host does
+  --save-state FILE     write the state after --state and --set were applied
+  --block N             block size handed to the processor (default 512)
+  --keep-latency        write the raw output: the input followed by the
+                        processor's latency in silence, nothing trimmed.
+                        By default the output is aligned with the input and has
+                        its length, like a host's offline bounce.
+  --snapshot PNG        after rendering, save a picture of the plug-in window
+  --quiet, -q           no progress bar and no summary
+  --help, -h            show this text
+
+Parameters (ID: range, default):
+  bypass: Off|On, Off          phase: Linear|Minimum, Linear    mono: Off|On, Off
+  w1 w2 w3 w4: 0..200 %, 100   (band widths, low to high)
+  x1: 40..400 Hz, 120   x2: 300..3000 Hz, 1000   x3: 2000..12000 Hz, 6000
+  stereoize: 0..100 %, 0       rotate: -45..45 deg, 0          out: -12..12 dB, 0
+  mix1..mix4: 0..100 %, 100    byp1..byp4: Off|On, Off
+
+The output has the input's sample rate and two channels (a mono input is fed to
+both channels). It is written as 32-bit float when the input is floating point
+and the format allows it, otherwise as 24-bit. It is written to a temporary file
+beside OUTPUT and renamed when complete, so a failed run leaves no partial file.
+
+Exit status: 0 on success, 1 when rendering failed, 2 for a wrong command line.
+
+Examples:
+  daredo-render mix.wav wide.wav --set w3=150 --set w4=170 --set stereoize=30
+  daredo-render vocal.flac out.flac --set phase=Minimum --set w1=0 --save-state vocal.state
+  daredo-render in.aiff out.aiff --state vocal.state --snapshot window.png
+)";
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Lets a file be written in full before anyone sees it: the content goes to a temporary file
+// in the target's folder (so the final rename stays on one file system) and replaces the
+// target only on commit. Until then, and on every failure, the target is untouched and the
+// temporary file is removed.
+class SafeFileWriter
+{
+public:
+    explicit SafeFileWriter (const juce::File& target);
+
+    const juce::File& temporaryFile() const { return temporary.getFile(); }
+
+    // Moves the finished temporary file over the target. Empty on success, else the reason.
+    juce::String commit();
+
+    // The message for a temporary file that could not be written, naming the real target.
+    juce::String cannotWrite() const;
+
+private:
+    juce::File target;
+    juce::TemporaryFile temporary;
+};
