@@ -48,10 +48,12 @@ namespace
         state.SetLabel (linear ? "linear" : "minimum");
     }
 
-    // The slowest single callback while a crossover moves every block, so that every
-    // completed linear block also redesigns its kernels: 64-sample blocks at 48 kHz.
-    void worstCallbackWhileCrossoverMoves (benchmark::State& state)
+    // The slowest single callback at 64-sample blocks, 48 kHz, linear phase. With arg 1 a
+    // crossover moves every block, so every completed linear block also redesigns its kernels;
+    // with arg 0 the crossovers stay and the worst callback is the plain block step.
+    void worstCallback (benchmark::State& state)
     {
+        const bool moving = state.range (0) != 0;
         constexpr double rate = 48000.0;
         constexpr int blockSize = 64;
         const double periodMicroseconds = 1.0e6 * blockSize / rate;
@@ -67,7 +69,8 @@ namespace
         for (auto _ : state)
         {
             state.PauseTiming();
-            setParameter (p, "x1", (++block % 2) == 0 ? 120.0f : 121.0f);
+            if (moving)
+                setParameter (p, "x1", (++block % 2) == 0 ? 120.0f : 121.0f);
             buffer.makeCopyOf (input, true);
             state.ResumeTiming();
 
@@ -78,6 +81,7 @@ namespace
         }
         state.counters["worst_us"] = worst;
         state.counters["period_share"] = worst / periodMicroseconds;
+        state.SetLabel (moving ? "crossover moving" : "crossovers steady");
     }
 }
 
@@ -86,7 +90,7 @@ BENCHMARK (realtimeFactor)
     ->Unit (benchmark::kMicrosecond);
 
 // 64 callbacks make one linear block of 4096 samples: run many blocks' worth.
-BENCHMARK (worstCallbackWhileCrossoverMoves)->Iterations (64 * 200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (worstCallback)->Arg (1)->Arg (0)->Iterations (64 * 200)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
