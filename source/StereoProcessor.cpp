@@ -349,6 +349,16 @@ void StereoProcessor::publishAnalysis() noexcept
 {
     auto share = [] (double side, double mid) { return static_cast<float> (side / std::max (mid + side, 1e-20)); };
 
+    // Samples at the very top of the float range can still overflow on the way out; a sum that
+    // became infinite would never decay, so the measurement starts again instead.
+    auto restartIfNotFinite = [] (auto&... sums) {
+        if (! (std::isfinite (sums) && ...))
+            ((sums = 0.0), ...);
+    };
+    restartIfNotFinite (sumLR, sumLL, sumRR);
+    for (size_t b = 0; b < numBands; ++b)
+        restartIfNotFinite (bandMidEnergy[b], bandSideEnergyIn[b], bandSideEnergyOut[b]);
+
     correlation.store (static_cast<float> (sumLR / std::sqrt (std::max (sumLL * sumRR, 1e-20))), std::memory_order_relaxed);
     for (size_t b = 0; b < numBands; ++b)
     {
