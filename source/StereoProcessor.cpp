@@ -187,7 +187,6 @@ void StereoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         buffer.clear (channel, 0, numSamples);
 }
 
-<<<<<<< HEAD
 void StereoProcessor::silenceNonFinite (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
@@ -195,8 +194,6 @@ void StereoProcessor::silenceNonFinite (float* samples, int numSamples) noexcept
             samples[i] = 0.0f;
 }
 
-void StereoProcessor::runSamples (float*, float*, int) noexcept {}
-=======
 void StereoProcessor::setSmootherTargets (bool honourBypasses, int solo, bool jump) noexcept
 {
     // The global bypass sends everything to neutral, a band bypass only that band's mix;
@@ -209,7 +206,6 @@ void StereoProcessor::setSmootherTargets (bool honourBypasses, int solo, bool ju
             smoother.setTargetValue (value);
     };
     auto percent = [] (const std::atomic<float>* raw) { return raw->load() / 100.0f; };
->>>>>>> main
 
     for (size_t b = 0; b < numBands; ++b)
     {
