@@ -4,9 +4,8 @@
 // Sanitizer builds: the runtime owns the heap, lock and file calls, so the audits stand aside
 // and count nothing.
 const bool FileAudit::available = false;
-FileAudit::Scope::Scope() noexcept {}
-FileAudit::Scope::~Scope() = default;
-long FileAudit::Scope::calls() const noexcept { return 0; }
+void FileAudit::start() noexcept {}
+long FileAudit::stop() noexcept { return 0; }
 
 RealtimeAudit::Scope::Scope() noexcept {}
 RealtimeAudit::Scope::~Scope() = default;

@@ -10,7 +10,6 @@
 extern "C"
 {
     int __open (const char*, int, ...);
-    int __open64 (const char*, int, ...);
     int __close (int);
     ssize_t __read (int, void*, size_t);
     ssize_t __write (int, const void*, size_t);
@@ -33,12 +32,6 @@ namespace
         if (auditing)
             ++fileCalls;
     }
-
-    // open() takes a mode only when it creates a file.
-    mode_t modeArgument (int flags, va_list list)
-    {
-        return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t> (va_arg (list, int)) : 0;
-    }
 }
 
 extern "C"
@@ -48,20 +41,14 @@ extern "C"
         countCall();
         va_list list;
         va_start (list, flags);
-        const auto mode = modeArgument (flags, list);
+        // A mode follows only when the call creates a file.
+        const auto mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t> (va_arg (list, int)) : 0;
         va_end (list);
         return __open (path, flags, mode);
     }
 
-    int open64 (const char* path, int flags, ...)
-    {
-        countCall();
-        va_list list;
-        va_start (list, flags);
-        const auto mode = modeArgument (flags, list);
-        va_end (list);
-        return __open64 (path, flags, mode);
-    }
+    // On 64-bit Linux both names open files the same way.
+    int open64 (const char* path, int flags, ...) __attribute__ ((alias ("open")));
 
     int close (int fd) { return countCall(), __close (fd); }
     ssize_t read (int fd, void* data, size_t size) { return countCall(), __read (fd, data, size); }
@@ -78,13 +65,14 @@ extern "C"
 
 const bool FileAudit::available = true;
 
-FileAudit::Scope::Scope() noexcept
+void FileAudit::start() noexcept
 {
     fileCalls = 0;
     auditing = true;
 }
 
-FileAudit::Scope::~Scope() { auditing = false; }
-
-long FileAudit::Scope::calls() const noexcept { return fileCalls; }
-
+long FileAudit::stop() noexcept
+{
+    auditing = false;
+    return fileCalls;
+}

@@ -8,14 +8,7 @@ namespace FileAudit
 {
     extern const bool available;
 
-    class Scope
-    {
-    public:
-        Scope() noexcept;
-        ~Scope();
-        Scope (const Scope&) = delete;
-        Scope& operator= (const Scope&) = delete;
-
-        long calls() const noexcept;
-    };
+    // Opens an audit on the calling thread; stop() closes it and returns the calls it saw.
+    void start() noexcept;
+    long stop() noexcept;
 }

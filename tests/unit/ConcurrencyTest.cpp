@@ -70,10 +70,10 @@ TEST (Concurrency, AudioAutomationStateRestoreAndWindowTogether)
                 for (int i = 0; i < buffer.getNumSamples(); ++i)
                     buffer.setSample (c, i, random.nextFloat() - 0.5f);
             {
-                FileAudit::Scope files;
+                FileAudit::start();
                 RealtimeAudit::Scope audit;
                 processor.processBlock (buffer, midi);
-                violations += audit.counts().allocations + audit.counts().deallocations + audit.counts().locks + files.calls();
+                violations += audit.counts().allocations + audit.counts().deallocations + audit.counts().locks + FileAudit::stop();
             }
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < buffer.getNumSamples(); ++i)

@@ -50,13 +50,13 @@ AudioRig::Result AudioRig::render (juce::AudioProcessor& processor, const juce::
             report.start = done;
             report.length = size;
             {
-                FileAudit::Scope files;
+                FileAudit::start();
                 RealtimeAudit::Scope audit;
                 processor.processBlock (block, midi);
                 const auto counts = audit.counts();
                 report.allocations = counts.allocations + counts.deallocations;
                 report.locks = counts.locks;
-                report.fileCalls = files.calls();
+                report.fileCalls = FileAudit::stop();
             }
             result.blocks.push_back (report);
 

@@ -18,7 +18,7 @@ TEST (AuditControl, SeesHeapLockAndFileCalls)
     RealtimeAudit::Counts counts;
     long fileCalls = 0;
     {
-        FileAudit::Scope files;
+        FileAudit::start();
         RealtimeAudit::Scope audit;
 
         auto kept = std::make_unique<int> (1);
@@ -39,7 +39,7 @@ TEST (AuditControl, SeesHeapLockAndFileCalls)
         sem_destroy (&semaphore);
 
         counts = audit.counts();
-        fileCalls = files.calls();
+        fileCalls = FileAudit::stop();
     }
     EXPECT_GE (counts.allocations, 2);
     EXPECT_GE (counts.deallocations, 1);

@@ -2,35 +2,10 @@
 
 #include "StereoProcessor.h"
 
-namespace
-{
-    // The processor's parameters, kept alive without a processor of their own.
-    struct Owner : juce::AudioProcessor
-    {
-        Owner() : juce::AudioProcessor (BusesProperties()) {}
-        const juce::String getName() const override { return {}; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    };
-}
-
 HostedParameters::HostedParameters (juce::AudioProcessor& plugin)
 {
-    static Owner owner;
-    static juce::AudioProcessorValueTreeState tree (owner, nullptr, "QVStereo", StereoProcessor::layout());
+    // The processor's own parameters tell names, ranges and steps.
+    static StereoProcessor owner;
 
     for (auto* p : owner.getParameters())
     {

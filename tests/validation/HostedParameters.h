@@ -25,7 +25,6 @@ public:
     float tolerance (int index) const;
 
 private:
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
     std::vector<juce::RangedAudioParameter*> own_;
     std::vector<juce::AudioProcessorParameter*> hosted;
 };
