@@ -178,11 +178,22 @@ void StereoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     rho = std::exp (-1.0 / (analysisTimeConstantSeconds * currentSampleRate));
 
     const int numSamples = buffer.getNumSamples();
+    // A NaN or infinity from the host (a failing plug-in before us, a damaged file) would poison
+    // the recursive filters and the analysis sums until the next prepare, so it enters as silence.
+    for (int channel = 0; channel < 2; ++channel)
+        silenceNonFinite (buffer.getWritePointer (channel), numSamples);
     runSamples (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
     publishAnalysis();
 
     for (int channel = 2; channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
+}
+
+void StereoProcessor::silenceNonFinite (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
 }
 
 void StereoProcessor::setSmootherTargets (bool honourBypasses, int solo, bool jump) noexcept
@@ -335,6 +346,16 @@ void StereoProcessor::writeScope (float left, float right) noexcept
 void StereoProcessor::publishAnalysis() noexcept
 {
     auto share = [] (double side, double mid) { return static_cast<float> (side / std::max (mid + side, 1e-20)); };
+
+    // Samples at the very top of the float range can still overflow on the way out; a sum that
+    // became infinite would never decay, so the measurement starts again instead.
+    auto restartIfNotFinite = [] (auto&... sums) {
+        if (! (std::isfinite (sums) && ...))
+            ((sums = 0.0), ...);
+    };
+    restartIfNotFinite (sumLR, sumLL, sumRR);
+    for (size_t b = 0; b < numBands; ++b)
+        restartIfNotFinite (bandMidEnergy[b], bandSideEnergyIn[b], bandSideEnergyOut[b]);
 
     correlation.store (static_cast<float> (sumLR / std::sqrt (std::max (sumLL * sumRR, 1e-20))), std::memory_order_relaxed);
     for (size_t b = 0; b < numBands; ++b)

@@ -70,6 +70,7 @@ public:
     const Lin& linearSplitter() const noexcept { return lin; }
 
 private:
+    static void silenceNonFinite (float* samples, int numSamples) noexcept;
     static constexpr int numBands = BandSplit::numBands;
 
     static float gainForDecibels (float decibels) noexcept;

@@ -1,0 +1,11 @@
+#pragma once
+
+// What every fuzz target needs before its first input: the framework's message manager (the
+// parameter tree and the editor classes use it) and a private HOME, so that nothing touches a
+// real user's files. Also runs the messages the last input left queued.
+class FuzzEnvironment
+{
+public:
+    static void ensure();
+    static void drainMessages();
+};
