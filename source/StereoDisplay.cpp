@@ -83,7 +83,7 @@ float StereoDisplay::effectiveWidth (float widthPercent, float mixPercent, bool 
 juce::String StereoDisplay::crossoverLabel (float frequency)
 {
     if (frequency >= 1000.0f)
-        return juce::String (frequency / 1000.0, 1) + "k";
+        return juce::String (static_cast<double> (frequency) / 1000.0, 1) + "k";
     return juce::String (juce::roundToInt (frequency));
 }
 

@@ -53,8 +53,8 @@ juce::String StereoWindow::meterTextFor (float correlation)
     return (correlation >= 0.0f ? "+" : "") + juce::String ((double) correlation, 2);
 }
 
-StereoWindow::StereoWindow (StereoProcessor& processor)
-    : juce::AudioProcessorEditor (processor), editor (makeControlEditor (processor)), display (processor)
+StereoWindow::StereoWindow (StereoProcessor& owner)
+    : juce::AudioProcessorEditor (owner), editor (makeControlEditor (owner)), display (owner)
 {
     addAndMakeVisible (*editor);
     editor->addAndMakeVisible (display);

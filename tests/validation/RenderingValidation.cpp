@@ -25,10 +25,13 @@ namespace
         return size == randomSizesMarker ? AudioRig::randomSizes (seed) : AudioRig::fixedSize (size);
     }
 
-    // Prepares (again, without releasing) and renders; prepareToPlay restarts every state.
+    // Prepares and renders; prepareToPlay restarts every state. The framework's VST3 host skips
+    // a prepareToPlay that repeats the rate and block size of an active plug-in, so each render
+    // releases first; preparing again without a release is the test of a change of rate below.
     AudioRig::Result prepareAndRender (juce::AudioProcessor& plugin, double rate, const juce::AudioBuffer<float>& input,
                                        const std::function<int()>& nextSize)
     {
+        plugin.releaseResources();
         plugin.prepareToPlay (rate, AudioRig::maxBlockSize);
         return AudioRig::render (plugin, input, nextSize);
     }
