@@ -5,6 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#if defined(__GLIBC__)
+ #include <malloc.h>
+#endif
 
 namespace
 {
@@ -24,15 +31,18 @@ namespace
         return block;
     }
 
-    // Audio seconds processed per CPU second, 512-sample blocks, args: rate, linear (1) or minimum (0).
+    // Audio seconds processed per CPU second, 512-sample blocks, args: rate, linear (1) or
+    // minimum (0), and the stereoize amount in percent (0 is the default).
     void realtimeFactor (benchmark::State& state)
     {
         const double rate = static_cast<double> (state.range (0));
         const bool linear = state.range (1) != 0;
+        const auto stereoize = static_cast<float> (state.range (2));
         constexpr int blockSize = 512;
 
         StereoProcessor p;
         setParameter (p, "phase", linear ? 0.0f : 1.0f);
+        setParameter (p, "stereoize", stereoize);
         p.prepareToPlay (rate, blockSize);
         const auto input = noiseBlock (blockSize);
         juce::AudioBuffer<float> buffer (2, blockSize);
@@ -45,7 +55,7 @@ namespace
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
         state.counters["realtime"] = benchmark::Counter (blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
-        state.SetLabel (linear ? "linear" : "minimum");
+        state.SetLabel (std::string (linear ? "linear" : "minimum") + (stereoize > 0.0f ? ", stereoize" : ""));
     }
 
     // The slowest single callback at 64-sample blocks, 48 kHz, linear phase. With arg 1 a
@@ -66,6 +76,7 @@ namespace
 
         // 64 callbacks fill one linear block of 4096 samples; the last of them runs the block step.
         constexpr int callbacksPerBlock = 4096 / blockSize;
+        std::vector<double> blockStepDurations;
         double worst = 0.0, blockStepTotal = 0.0;
         int blockSteps = 0;
         int block = 0;
@@ -87,18 +98,76 @@ namespace
             {
                 blockStepTotal += microseconds;
                 ++blockSteps;
+                blockStepDurations.push_back (microseconds);
             }
         }
+        // The median block step: what the slowest callback costs without the machine's own hiccups.
+        std::sort (blockStepDurations.begin(), blockStepDurations.end());
+        const double median = blockStepDurations.empty() ? 0.0 : blockStepDurations[blockStepDurations.size() / 2];
+        state.counters["block_step_median_us"] = median;
+        state.counters["median_share"] = median / periodMicroseconds;
         state.counters["worst_us"] = worst;
         state.counters["period_share"] = worst / periodMicroseconds;
         state.counters["block_step_mean_us"] = blockStepTotal / std::max (blockSteps, 1);
         state.SetLabel (moving ? "crossover moving" : "crossovers steady");
     }
+
+    size_t heapInUse()
+    {
+       #if defined(__GLIBC__)
+        const auto info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+       #else
+        return 0;
+       #endif
+    }
+
+    // Heap taken by one prepared instance (parameters and state included), and what it takes
+    // on top after two minutes of audio with every control moving. Arg: sample rate.
+    void footprint (benchmark::State& state)
+    {
+        const double rate = static_cast<double> (state.range (0));
+        constexpr int blockSize = 512;
+        const auto input = noiseBlock (blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (auto _ : state)
+        {
+            const auto before = heapInUse();
+            auto p = std::make_unique<StereoProcessor>();
+            p->prepareToPlay (rate, blockSize);
+            const auto prepared = heapInUse();
+
+            const int blocks = static_cast<int> (120.0 * rate / blockSize);
+            for (int block = 0; block < blocks; ++block)
+            {
+                if (block % 100 == 0)
+                {
+                    const float step = static_cast<float> (block / 100 % 10);
+                    setParameter (*p, "x2", 500.0f + 100.0f * step);
+                    setParameter (*p, "w2", 20.0f * step);
+                    setParameter (*p, "stereoize", 10.0f * step);
+                    setParameter (*p, "phase", block % 3000 < 1500 ? 0.0f : 1.0f);
+                }
+                buffer.makeCopyOf (input, true);
+                p->processBlock (buffer, midi);
+            }
+            const auto later = heapInUse();
+
+            state.counters["instance_kB"] = static_cast<double> (prepared - before) / 1024.0;
+            state.counters["growth_bytes"] = static_cast<double> (later) - static_cast<double> (prepared);
+        }
+    }
 }
 
 BENCHMARK (realtimeFactor)
-    ->ArgsProduct ({ { 44100, 48000, 96000, 192000 }, { 1, 0 } })
+    ->ArgsProduct ({ { 44100, 48000, 96000, 192000 }, { 1, 0 }, { 0 } })
+    ->Args ({ 48000, 1, 50 })
+    ->Args ({ 48000, 0, 50 })
     ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (footprint)->Arg (48000)->Arg (192000)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 // Two hundred linear blocks' worth of callbacks.
 BENCHMARK (worstCallback)->Arg (1)->Arg (0)->Iterations (64 * 200)->Unit (benchmark::kMicrosecond);

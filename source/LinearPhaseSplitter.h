@@ -5,57 +5,74 @@
 #include <vector>
 
 #include "BandSplit.h"
-#include "RealFft.h"
+#include "ComplexFft.h"
 
 // Four-band linear-phase split by overlap-save FFT convolution, one block of N samples at a
 // time. The four band kernels add up to a pure delay, so the bands sum back to the input
 // delayed by 1.5 N samples: N to collect a block, N/2 to reach the kernels' centre.
+//
+// Samples go in and come out in runs that stay inside one block: write() the run's input,
+// read its bands from frames(), then advance(). The run that completes a block pays for the
+// whole block's convolution, and for new kernels if the crossovers have moved.
 struct LinearPhaseSplitter
 {
+    static constexpr int numBands = BandSplit::numBands;
+    static constexpr int numSignals = BandSplit::numSignals;
+
     int size = 0;
     int pos = 0;
     BandSplit::Crossovers designed {};
-    std::unique_ptr<RealFft> fft;
-    std::array<std::vector<float>, BandSplit::numSignals> input;
-    std::array<std::vector<float>, BandSplit::numSignals> spectrum;
-    std::array<std::vector<float>, BandSplit::numBands> kernel;
-    std::array<std::array<std::vector<float>, BandSplit::numBands>, BandSplit::numSignals> output;
-    std::vector<float> window; // the kernels' taper, 2N weights, made with the buffers
+    std::unique_ptr<ComplexFft> fft;
 
     // Order of the transform that covers two blocks of the given length.
     static int fftOrderFor (int blockLength) noexcept;
 
-    // Sizes every buffer for the present block length and zeroes it.
-    void resizeBuffers();
+    // Sizes every buffer for a block length and zeroes it; the next block designs new kernels.
+    void prepare (int blockLength);
 
     // Forgets the signal (not the kernels): the next N samples come out silent.
     void clear() noexcept;
 
-    // One sample in, one sample of every band out. The sample that completes a block pays for
-    // the whole block's convolution, and for new kernels if the crossovers have moved.
-    void process (const BandSplit::Inputs& in, BandSplit::Bands& out, const BandSplit::Crossovers& crossovers,
-                  double sampleRate, std::vector<float>& scratch) noexcept
-    {
-        const auto index = static_cast<size_t> (pos);
-        const auto blockLength = static_cast<size_t> (size);
-        for (size_t sig = 0; sig < BandSplit::numSignals; ++sig)
-        {
-            input[sig][blockLength + index] = in[sig];
-            for (size_t b = 0; b < BandSplit::numBands; ++b)
-                out[sig][b] = output[sig][b][index];
-        }
+    int samplesToBlockEnd() const noexcept { return size - pos; }
 
-        if (++pos == size)
-        {
-            runBlock (crossovers, sampleRate, scratch);
-            pos = 0;
-        }
-    }
+    void write (int signal, const float* samples, int numSamples) noexcept;
+
+    // The bands of the present run, four floats per sample (16-byte aligned): band 0 to 3.
+    const float* frames (int signal) const noexcept { return output[static_cast<size_t> (signal)].get() + 4 * pos; }
+
+    void advance (int numSamples, const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
 
 private:
-    void runBlock (const BandSplit::Crossovers& crossovers, double sampleRate, std::vector<float>& scratch) noexcept;
-    void designKernels (double sampleRate, std::vector<float>& scratch) noexcept;
+    void runBlock() noexcept;
+    bool isSilent (size_t signal) const noexcept { return trailingZeros[signal] >= 2 * size; }
+    void silence (size_t signal) noexcept;
+    void transform (const float* real, const float* imaginary) noexcept;
+    void convolveMidAndSide() noexcept;
+    void convolveAlone (size_t signal) noexcept;
+    // The spectrum through a kernel (or two, one per part of the result) and back to time.
+    void filter (const std::vector<float>& gains) noexcept;
+    void filter (const std::vector<float>& realGains, const std::vector<float>& imaginaryGains) noexcept;
+    // The real (0) or imaginary (1) part of the result, delayed, as one band of a signal.
+    void copyPart (size_t part, size_t signal, size_t band) noexcept;
+    void completeTopBand (size_t signal) noexcept;
+    void designKernels (const BandSplit::Crossovers& previous, double sampleRate) noexcept;
     void makeWindow();
-    static void multiplyDelayed (const std::vector<float>& signalSpectrum, const std::vector<float>& bandKernel,
-                                 std::vector<float>& product) noexcept;
+
+    // 2 N complex points cover the previous block and this one.
+    size_t points() const noexcept { return 2 * static_cast<size_t> (size); }
+
+    std::array<std::vector<float>, numSignals> input;  // 2 N: the previous block, then this one
+    std::array<ComplexFft::Buffer, numSignals> output; // N frames of four bands
+    ComplexFft::Buffer timeData, spectrum, product, response; // 2 N complex points each
+
+    // Bands 0 to 2, a real gain per bin over all 2 N bins, with the inverse transform's
+    // scaling folded in. The top band is what the others leave of the delayed input, as the
+    // four kernels add up to that delay.
+    std::array<std::vector<float>, numBands - 1> kernel;
+    std::vector<float> window; // the kernels' taper over 2 N, with the transforms' scaling
+
+    // Transforms of a signal that has been exactly zero for two whole blocks give zeros:
+    // they are skipped (the synthetic side is silent whenever stereoize is off).
+    std::array<int, numSignals> trailingZeros {};
+    std::array<bool, numSignals> outputSilent {};
 };

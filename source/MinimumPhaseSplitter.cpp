@@ -25,24 +25,27 @@ void MinimumPhaseSplitter::setCrossovers (const BandSplit::Crossovers& frequenci
     allpassHigh.setCutoffFrequency (frequencies[2]);
 }
 
-void MinimumPhaseSplitter::process (const BandSplit::Inputs& in, BandSplit::Bands& out) noexcept
+void MinimumPhaseSplitter::split (Lanes signals, std::array<Lanes, BandSplit::numBands>& bands) noexcept
 {
-    using Lanes = LinkwitzRileyLanes::Lanes;
-    static_assert (BandSplit::numSignals <= static_cast<int> (LinkwitzRileyLanes::maxChannels));
-
-    alignas (16) float signals[Lanes::SIMDNumElements] = { in[BandSplit::mid], in[BandSplit::side], in[BandSplit::synth] };
-
     Lanes low, high;
-    xoverMid.processSample (Lanes::fromRawArray (signals), low, high);
+    xoverMid.processSample (signals, low, high);
 
     // Each branch is turned by the all-pass of the split made in the other branch, so
     // that all four bands carry the same phase and sum back to a flat response.
     low = allpassHigh.processSample (low);
     high = allpassLow.processSample (high);
 
-    std::array<Lanes, BandSplit::numBands> bands;
     xoverLow.processSample (low, bands[0], bands[1]);
     xoverHigh.processSample (high, bands[2], bands[3]);
+}
+
+void MinimumPhaseSplitter::process (const BandSplit::Inputs& in, BandSplit::Bands& out) noexcept
+{
+    static_assert (BandSplit::numSignals <= static_cast<int> (LinkwitzRileyLanes::maxChannels));
+
+    alignas (16) float signals[Lanes::SIMDNumElements] = { in[BandSplit::mid], in[BandSplit::side], in[BandSplit::synth] };
+    std::array<Lanes, BandSplit::numBands> bands;
+    split (Lanes::fromRawArray (signals), bands);
 
     for (size_t b = 0; b < BandSplit::numBands; ++b)
     {
@@ -50,5 +53,24 @@ void MinimumPhaseSplitter::process (const BandSplit::Inputs& in, BandSplit::Band
         bands[b].copyToRawArray (lanes);
         for (size_t signal = 0; signal < BandSplit::numSignals; ++signal)
             out[signal][b] = lanes[signal];
+    }
+}
+
+void MinimumPhaseSplitter::process (const std::array<const float*, BandSplit::numSignals>& in, int numSamples,
+                                    const std::array<float*, BandSplit::numSignals>& frames) noexcept
+{
+    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+    {
+        alignas (16) float signals[Lanes::SIMDNumElements] = { in[0][i], in[1][i], in[2][i] };
+        std::array<Lanes, BandSplit::numBands> bands;
+        split (Lanes::fromRawArray (signals), bands);
+
+        // From one register per band (lanes: signals) to one frame per signal (lanes: bands).
+        alignas (16) float lanes[BandSplit::numBands][Lanes::SIMDNumElements];
+        for (size_t b = 0; b < BandSplit::numBands; ++b)
+            bands[b].copyToRawArray (lanes[b]);
+        for (size_t signal = 0; signal < BandSplit::numSignals; ++signal)
+            for (size_t b = 0; b < BandSplit::numBands; ++b)
+                frames[signal][4 * i + b] = lanes[b][signal];
     }
 }

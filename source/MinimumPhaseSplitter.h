@@ -16,6 +16,15 @@ public:
 
     void process (const BandSplit::Inputs& in, BandSplit::Bands& out) noexcept;
 
+    // A run of samples of the three signals; each signal's bands come out as four floats per
+    // sample (band 0 to 3), in 16-byte aligned frames.
+    void process (const std::array<const float*, BandSplit::numSignals>& in, int numSamples,
+                  const std::array<float*, BandSplit::numSignals>& frames) noexcept;
+
     // One lane per signal: mid, side and synthetic side never share state, and run together.
     LinkwitzRileyLanes xoverLow, xoverMid, xoverHigh, allpassLow, allpassHigh;
+
+private:
+    using Lanes = LinkwitzRileyLanes::Lanes;
+    void split (Lanes signals, std::array<Lanes, BandSplit::numBands>& bands) noexcept;
 };

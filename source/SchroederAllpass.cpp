@@ -1,5 +1,7 @@
 #include "SchroederAllpass.h"
 
+#include <algorithm>
+
 int SchroederAllpass::lengthFor (double milliseconds, double sampleRate) noexcept
 {
     const auto samples = static_cast<int> (milliseconds * sampleRate * 0.001);
@@ -10,4 +12,26 @@ void SchroederAllpass::prepare (int lengthSamples)
 {
     line.assign (static_cast<size_t> (lengthSamples), 0.0f);
     index = 0;
+}
+
+void SchroederAllpass::process (float* samples, int numSamples) noexcept
+{
+    auto remaining = static_cast<std::size_t> (numSamples);
+    while (remaining > 0)
+    {
+        const std::size_t run = std::min (remaining, line.size() - index);
+        float* const delayed = line.data() + index;
+        for (std::size_t i = 0; i < run; ++i)
+        {
+            const float input = samples[i];
+            const float output = delayed[i] - gain * input;
+            delayed[i] = input + gain * output;
+            samples[i] = output;
+        }
+        samples += run;
+        remaining -= run;
+        index += run;
+        if (index == line.size())
+            index = 0;
+    }
 }

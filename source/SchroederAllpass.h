@@ -22,6 +22,10 @@ public:
         return output;
     }
 
+    // The same for a run of samples, in place. Within one pass round the line no sample
+    // reads what another wrote, so the passes run as plain array arithmetic.
+    void process (float* samples, int numSamples) noexcept;
+
     int length() const noexcept { return static_cast<int> (line.size()); }
 
 private:

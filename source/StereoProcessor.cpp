@@ -5,6 +5,7 @@
 #include "StereoWindow.h"
 #include "qv/ScaledEditor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -118,13 +119,7 @@ void StereoProcessor::prepareToPlay (double sampleRate, int)
 {
     currentSampleRate = sampleRate;
 
-    lin.size = blockLengthForRate (sampleRate);
-    lin.fft = std::make_unique<RealFft> (Lin::fftOrderFor (lin.size));
-
-    lin.resizeBuffers();
-    fftScratch.assign (4 * static_cast<size_t> (lin.size), 0.0f);
-    lin.clear();
-    lin.designed = {}; // so that the first completed block designs fresh kernels
+    lin.prepare (blockLengthForRate (sampleRate));
 
     linearActive = phaseParam->load() < 0.5f;
     setLatencySamples (linearActive ? linearLatencyFor (lin.size) : 0);
@@ -229,50 +224,138 @@ float StereoProcessor::gainForDecibels (float decibels) noexcept
 
 void StereoProcessor::runSamples (float* left, float* right, int numSamples) noexcept
 {
-    using namespace BandSplit;
-
-    for (int i = 0; i < numSamples; ++i)
+    for (int done = 0; done < numSamples;)
     {
-        const int focus = focusBand.load (std::memory_order_relaxed);
-
-        const float m = (left[i] + right[i]) * 0.5f;
-        const float s = (left[i] - right[i]) * 0.5f;
-        const float d = synthesiseSide (m);
-
-        Bands bands;
+        int length = std::min (numSamples - done, runLength);
         if (linearActive)
-            lin.process ({ m, s, d }, bands, crossovers, currentSampleRate, fftScratch);
-        else
-            minPhase.process ({ m, s, d }, bands);
+            length = std::min (length, lin.samplesToBlockEnd());
+        runChunk (left + done, right + done, length);
+        done += length;
+    }
+}
 
-        // Width, stereoize and mix touch only the side; a band's mid passes as it came.
-        float midSum = 0.0f, sideSum = 0.0f;
-        float focusMid = 0.0f, focusSide = 0.0f;
-        for (size_t b = 0; b < numBands; ++b)
+void StereoProcessor::runChunk (float* left, float* right, int numSamples) noexcept
+{
+    const auto n = static_cast<size_t> (numSamples);
+    for (size_t i = 0; i < n; ++i)
+    {
+        run.mid[i] = (left[i] + right[i]) * 0.5f;
+        run.side[i] = (left[i] - right[i]) * 0.5f;
+    }
+    synthesiseSide (numSamples);
+
+    const std::array<const float*, numSignals> signals { run.mid.data(), run.side.data(), run.synth.data() };
+    BandFrames bands;
+    if (linearActive)
+    {
+        for (int sig = 0; sig < numSignals; ++sig)
         {
-            const float w = widthSmooth[b].getNextValue();
-            const float g = soloSmooth[b].getNextValue();
-            const float x = mixSmooth[b].getNextValue();
+            lin.write (sig, signals[static_cast<size_t> (sig)], numSamples);
+            bands[static_cast<size_t> (sig)] = lin.frames (sig);
+        }
+    }
+    else
+    {
+        auto& frames = run.bandFrames;
+        minPhase.process (signals, numSamples, { frames[0].data(), frames[1].data(), frames[2].data() });
+        bands = { frames[0].data(), frames[1].data(), frames[2].data() };
+    }
 
-            const float bandMid = bands[mid][b];
-            const float bandSide = bands[side][b];
-            const float processedSide = bandSide + x * (w * (bandSide + bands[synth][b]) - bandSide);
+    // Width, stereoize and mix touch only the side; a band's mid passes as it came.
+    mixBands (bands, numSamples);
 
-            midSum += g * bandMid;
-            sideSum += g * processedSide;
+    auto accumulate = [this, n] (std::array<double, numBands>& sums, const float* frames) {
+        for (size_t i = 0; i < n; ++i)
+            for (size_t b = 0; b < numBands; ++b)
+                sums[b] = rho * sums[b] + squared (frames[4 * i + b]);
+    };
+    accumulate (bandMidEnergy, bands[BandSplit::mid]);
+    accumulate (bandSideEnergyIn, bands[BandSplit::side]);
+    accumulate (bandSideEnergyOut, run.processedSide.data());
 
-            bandMidEnergy[b] = rho * bandMidEnergy[b] + squared (bandMid);
-            bandSideEnergyIn[b] = rho * bandSideEnergyIn[b] + squared (bandSide);
-            bandSideEnergyOut[b] = rho * bandSideEnergyOut[b] + squared (processedSide);
-            if (static_cast<int> (b) == focus)
-            {
-                focusMid = bandMid;
-                focusSide = processedSide;
-            }
+    writeOutput (left, right, bands[BandSplit::mid], numSamples);
+
+    if (linearActive)
+        lin.advance (numSamples, crossovers, currentSampleRate);
+}
+
+void StereoProcessor::synthesiseSide (int numSamples) noexcept
+{
+    // Only the mid above the lowest octaves feeds the synthetic side: a decorrelated bass
+    // would make the low end wander.
+    const auto n = static_cast<size_t> (numSamples);
+    float* const synth = run.synth.data();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float highPassed = (run.mid[i] - hpPrevIn) + hpCoef * hpPrevOut;
+        hpPrevIn = run.mid[i];
+        hpPrevOut = highPassed;
+        synth[i] = highPassed;
+    }
+
+    for (auto& stage : diffuser)
+        stage.process (synth, numSamples);
+
+    if (stereoizeSmooth.isSmoothing())
+    {
+        for (size_t i = 0; i < n; ++i)
+            synth[i] *= stereoizeSmooth.getNextValue() * 0.7f;
+    }
+    else
+    {
+        const float amount = stereoizeSmooth.getTargetValue() * 0.7f;
+        for (size_t i = 0; i < n; ++i)
+            synth[i] *= amount;
+    }
+}
+
+void StereoProcessor::mixBands (const BandFrames& bands, int numSamples) noexcept
+{
+    using Vec = juce::dsp::SIMDRegister<float>;
+    static_assert (Vec::SIMDNumElements == numBands, "one lane per band");
+
+    // A smoother at rest gives its target on every sample, so it need not be stepped.
+    auto lanes = [] (std::array<LinearSmoother, numBands>& smoothers, bool step) {
+        alignas (16) float values[numBands];
+        for (size_t b = 0; b < numBands; ++b)
+            values[b] = step ? smoothers[b].getNextValue() : smoothers[b].getTargetValue();
+        return Vec::fromRawArray (values);
+    };
+    auto resting = [] (const std::array<LinearSmoother, numBands>& smoothers) {
+        return std::none_of (smoothers.begin(), smoothers.end(), [] (const LinearSmoother& s) { return s.isSmoothing(); });
+    };
+    const bool step = ! (resting (widthSmooth) && resting (mixSmooth) && resting (soloSmooth));
+
+    Vec width = lanes (widthSmooth, false), solo = lanes (soloSmooth, false), mix = lanes (mixSmooth, false);
+    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+    {
+        if (step)
+        {
+            width = lanes (widthSmooth, true);
+            solo = lanes (soloSmooth, true);
+            mix = lanes (mixSmooth, true);
         }
 
-        float l = midSum + sideSum;
-        float r = midSum - sideSum;
+        const auto mid = Vec::fromRawArray (bands[BandSplit::mid] + 4 * i);
+        const auto side = Vec::fromRawArray (bands[BandSplit::side] + 4 * i);
+        const auto synth = Vec::fromRawArray (bands[BandSplit::synth] + 4 * i);
+        const auto processedSide = side + mix * (width * (side + synth) - side);
+        processedSide.copyToRawArray (run.processedSide.data() + 4 * i);
+
+        run.midSum[i] = (solo * mid).sum();
+        run.sideSum[i] = (solo * processedSide).sum();
+    }
+}
+
+void StereoProcessor::writeOutput (float* left, float* right, const float* midFrames, int numSamples) noexcept
+{
+    const int focus = focusBand.load (std::memory_order_relaxed);
+    const bool focusOnBand = focus >= 0 && focus < numBands;
+
+    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+    {
+        float l = run.midSum[i] + run.sideSum[i];
+        float r = run.midSum[i] - run.sideSum[i];
         rotateAndFold (l, r);
 
         const float gain = outSmooth.getNextValue();
@@ -285,26 +368,24 @@ void StereoProcessor::runSamples (float* left, float* right, int numSamples) noe
         sumLL = rho * sumLL + squared (l);
         sumRR = rho * sumRR + squared (r);
 
-        if (focus < 0)
-            writeScope (l, r);
-        else
-            writeScope ((focusMid + focusSide) * gain, (focusMid - focusSide) * gain);
+        if (scopeDecimator++ < scopeDecimation - 1)
+            continue;
+        scopeDecimator = 0;
+
+        // With a focus band the scope shows that band alone (a band it does not have: nothing).
+        if (focus >= 0)
+        {
+            const size_t at = 4 * i + static_cast<size_t> (focus);
+            const float focusMid = focusOnBand ? midFrames[at] : 0.0f;
+            const float focusSide = focusOnBand ? run.processedSide[at] : 0.0f;
+            l = (focusMid + focusSide) * gain;
+            r = (focusMid - focusSide) * gain;
+        }
+        const int position = scopeWritePos.load (std::memory_order_relaxed);
+        scopeL[static_cast<size_t> (position)].store (l, std::memory_order_relaxed);
+        scopeR[static_cast<size_t> (position)].store (r, std::memory_order_relaxed);
+        scopeWritePos.store ((position + 1) % scopeSize, std::memory_order_relaxed);
     }
-}
-
-float StereoProcessor::synthesiseSide (float mid) noexcept
-{
-    // Only the mid above the lowest octaves feeds the synthetic side: a decorrelated bass
-    // would make the low end wander.
-    const float highPassed = (mid - hpPrevIn) + hpCoef * hpPrevOut;
-    hpPrevIn = mid;
-    hpPrevOut = highPassed;
-
-    float diffused = highPassed;
-    for (auto& stage : diffuser)
-        diffused = stage.process (diffused);
-
-    return diffused * (stereoizeSmooth.getNextValue() * 0.7f);
 }
 
 void StereoProcessor::rotateAndFold (float& left, float& right) noexcept
@@ -312,11 +393,15 @@ void StereoProcessor::rotateAndFold (float& left, float& right) noexcept
     const float degrees = rotateSmooth.getNextValue();
     if (std::abs (degrees) > 0.01f)
     {
-        const float theta = degrees * juce::MathConstants<float>::pi / 180.0f;
-        const float c = std::cos (theta);
-        const float s = std::sin (theta);
-        const float rotatedLeft = left * c - right * s;
-        const float rotatedRight = left * s + right * c;
+        if (degrees != rotationDegrees)
+        {
+            rotationDegrees = degrees;
+            const float theta = degrees * juce::MathConstants<float>::pi / 180.0f;
+            rotationCos = std::cos (theta);
+            rotationSin = std::sin (theta);
+        }
+        const float rotatedLeft = left * rotationCos - right * rotationSin;
+        const float rotatedRight = left * rotationSin + right * rotationCos;
         left = rotatedLeft;
         right = rotatedRight;
     }
@@ -328,19 +413,6 @@ void StereoProcessor::rotateAndFold (float& left, float& right) noexcept
         left += mono * (centre - left);
         right += mono * (centre - right);
     }
-}
-
-void StereoProcessor::writeScope (float left, float right) noexcept
-{
-    const int n = scopeDecimator++;
-    if (n < scopeDecimation - 1)
-        return;
-
-    scopeDecimator = 0;
-    const int position = scopeWritePos.load (std::memory_order_relaxed);
-    scopeL[static_cast<size_t> (position)].store (left, std::memory_order_relaxed);
-    scopeR[static_cast<size_t> (position)].store (right, std::memory_order_relaxed);
-    scopeWritePos.store ((position + 1) % scopeSize, std::memory_order_relaxed);
 }
 
 void StereoProcessor::publishAnalysis() noexcept

@@ -72,25 +72,48 @@ public:
 private:
     static void silenceNonFinite (float* samples, int numSamples) noexcept;
     static constexpr int numBands = BandSplit::numBands;
+    static constexpr int numSignals = BandSplit::numSignals;
+
+    // Samples run through the chain in runs of at most this many, each stage over the whole
+    // run before the next; a linear-phase run also ends where the splitter's block does.
+    static constexpr int runLength = 128;
+    using BandFrames = std::array<const float*, numSignals>;
 
     static float gainForDecibels (float decibels) noexcept;
     void setSmootherTargets (bool honourBypasses, int solo, bool jump) noexcept;
     void runSamples (float* left, float* right, int numSamples) noexcept;
-    float synthesiseSide (float mid) noexcept;
+    void runChunk (float* left, float* right, int numSamples) noexcept;
+    void synthesiseSide (int numSamples) noexcept;
+    void mixBands (const BandFrames& bands, int numSamples) noexcept;
+    void writeOutput (float* left, float* right, const float* midFrames, int numSamples) noexcept;
     void rotateAndFold (float& left, float& right) noexcept;
-    void writeScope (float left, float right) noexcept;
     void publishAnalysis() noexcept;
 
     MinimumPhaseSplitter minPhase;
     Lin lin;
-    std::vector<float> fftScratch;
     bool linearActive = false;
+
+    // One run's signals: mid, side and synthetic side, then the band sums, then each signal's
+    // bands as frames of four (the minimum-phase split's own; the linear one keeps its frames).
+    struct Run
+    {
+        alignas (16) std::array<float, runLength> mid;
+        alignas (16) std::array<float, runLength> side;
+        alignas (16) std::array<float, runLength> synth;
+        alignas (16) std::array<float, runLength> midSum;
+        alignas (16) std::array<float, runLength> sideSum;
+        alignas (16) std::array<float, 4 * runLength> processedSide;
+        alignas (16) std::array<std::array<float, 4 * runLength>, numSignals> bandFrames;
+    };
+    Run run;
 
     std::array<SchroederAllpass, 4> diffuser;
     float hpPrevOut = 0.0f, hpPrevIn = 0.0f, hpCoef = 0.99f;
 
     std::array<LinearSmoother, numBands> widthSmooth;
     LinearSmoother stereoizeSmooth, rotateSmooth, outSmooth, monoSmooth;
+    // The rotation's sine and cosine, kept while the angle stays.
+    float rotationDegrees = 0.0f, rotationCos = 1.0f, rotationSin = 0.0f;
     std::array<LinearSmoother, numBands> mixSmooth, soloSmooth;
 
     double sumLR = 0.0, sumLL = 0.0, sumRR = 0.0;

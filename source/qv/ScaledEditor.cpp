@@ -69,8 +69,8 @@ namespace qv
         return 1.0f;
     }
 
-    ScaledEditor::ScaledEditor (juce::AudioProcessor& processor, juce::AudioProcessorEditor* contentToOwn)
-        : juce::AudioProcessorEditor (processor), content (contentToOwn)
+    ScaledEditor::ScaledEditor (juce::AudioProcessor& owner, juce::AudioProcessorEditor* contentToOwn)
+        : juce::AudioProcessorEditor (owner), content (contentToOwn)
     {
         addAndMakeVisible (*content);
 

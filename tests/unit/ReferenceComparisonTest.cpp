@@ -71,11 +71,12 @@ namespace
         std::fill (right.begin() + length / 3, right.begin() + length / 2, 0.0f);
         auto expectedLeft = left, expectedRight = right;
 
+        const int settled = 2 * fast.processor.getLatencySamples();
         juce::MidiBuffer midi;
         int block = 0;
         for (int start = 0; start < length; ++block)
         {
-            const int n = std::min (blockPattern[block % std::size (blockPattern)], length - start);
+            const int n = std::min (blockPattern[static_cast<size_t> (block) % std::size (blockPattern)], length - start);
             scenario.automate (fast, block);
 
             const auto at = static_cast<size_t> (start);
@@ -84,13 +85,17 @@ namespace
             fast.processor.processBlock (buffer, midi);
             plain.process (expectedLeft.data() + at, expectedRight.data() + at, n);
 
+            start += n;
+
+            // The meters, once the output is at full level (until then they measure rounding).
+            if (start < settled)
+                continue;
             ASSERT_NEAR (fast.processor.correlation.load(), plain.correlation, 1e-4f) << "block " << block;
             for (size_t b = 0; b < 4; ++b)
             {
                 ASSERT_NEAR (fast.processor.bandSideIn[b].load(), plain.bandSideIn[b], 1e-4f) << "block " << block;
                 ASSERT_NEAR (fast.processor.bandSideOut[b].load(), plain.bandSideOut[b], 1e-4f) << "block " << block;
             }
-            start += n;
         }
 
         // Minimum phase: absolute. Linear phase: relative to the loudest sample.
@@ -98,12 +103,12 @@ namespace
         double worst = 0.0;
         for (size_t i = 0; i < left.size(); ++i)
         {
-            const double error = std::max (std::abs (static_cast<double> (left[i]) - expectedLeft[i]),
-                                           std::abs (static_cast<double> (right[i]) - expectedRight[i]));
+            const double error = std::max (std::abs (static_cast<double> (left[i] - expectedLeft[i])),
+                                           std::abs (static_cast<double> (right[i] - expectedRight[i])));
             worst = std::max (worst, error);
             ASSERT_LE (error, tolerance) << "sample " << i;
         }
-        RecordProperty (scenario.name, std::to_string (worst));
+        ::testing::Test::RecordProperty (scenario.name, juce::String (worst, 3, true).toStdString());
         EXPECT_GT (peakOf (expectedLeft), 0.05) << "the comparison must not be of silence";
     }
 }
