@@ -34,14 +34,12 @@ void LinearPhaseSplitter::prepare (int blockLength)
     fft = std::make_unique<ComplexFft> (fftOrderFor (size));
 
     const auto n = static_cast<size_t> (size);
-    for (auto& history : input)
-        history.assign (2 * n, 0.0f);
     for (auto& frames : output)
         frames = ComplexFft::makeBuffer (4 * n);
-    for (auto* buffer : { &timeData, &spectrum, &product, &response })
+    for (auto* buffer : { &midSideHistory, &synthHistory, &spectrum, &product, &response, &scratch })
         *buffer = ComplexFft::makeBuffer (2 * points());
     for (auto& gains : kernel)
-        gains.assign (points(), 0.0f);
+        gains.assign (2 * points(), 0.0f);
     makeWindow();
 
     clear();
@@ -51,8 +49,8 @@ void LinearPhaseSplitter::prepare (int blockLength)
 void LinearPhaseSplitter::clear() noexcept
 {
     pos = 0;
-    for (auto& history : input)
-        std::fill (history.begin(), history.end(), 0.0f);
+    for (auto* history : { &midSideHistory, &synthHistory })
+        std::fill (history->get(), history->get() + 2 * points(), 0.0f);
     for (auto& frames : output)
         std::fill (frames.get(), frames.get() + 4 * static_cast<size_t> (size), 0.0f);
     trailingZeros.fill (2 * size);
@@ -62,7 +60,9 @@ void LinearPhaseSplitter::clear() noexcept
 void LinearPhaseSplitter::write (int signal, const float* samples, int numSamples) noexcept
 {
     const auto sig = static_cast<size_t> (signal);
-    std::copy (samples, samples + numSamples, input[sig].begin() + size + pos);
+    float* history = (sig == synth ? synthHistory.get() : midSideHistory.get() + sig) + 2 * static_cast<size_t> (size + pos);
+    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        history[2 * i] = samples[i];
 
     int last = numSamples - 1;
     while (last >= 0 && samples[last] == 0.0f)
@@ -88,23 +88,29 @@ void LinearPhaseSplitter::advance (int numSamples, const BandSplit::Crossovers& 
 
 void LinearPhaseSplitter::runBlock() noexcept
 {
-    // Mid and side share their transforms; a signal on its own (a mono input's mid, the
-    // synthetic side) takes them alone, so that nothing of another leaks into it.
-    const bool pairMidAndSide = ! isSilent (mid) && ! isSilent (side);
-    if (pairMidAndSide)
-        convolveMidAndSide();
-
-    for (size_t sig = 0; sig < numSignals; ++sig)
+    if (isSilent (mid) && isSilent (side))
     {
-        if (isSilent (sig))
-            silence (sig);
-        else if (! (pairMidAndSide && sig != synth))
-            convolveAlone (sig);
+        silence (mid);
+        silence (side);
+    }
+    else
+    {
+        convolveMidAndSide();
+        // A signal that is exactly zero stays exactly zero (a mono input stays mono).
+        for (auto sig : { mid, side })
+            if (isSilent (sig))
+                silence (sig);
     }
 
-    const auto n = static_cast<std::ptrdiff_t> (size);
-    for (auto& history : input)
-        std::copy (history.begin() + n, history.end(), history.begin());
+    if (isSilent (synth))
+        silence (synth);
+    else
+        convolveSynth();
+
+    // Previous and current block, so that the circular convolution's wrap-around only
+    // spoils the first half, which is thrown away.
+    for (auto* history : { &midSideHistory, &synthHistory })
+        std::copy (history->get() + points(), history->get() + 2 * points(), history->get());
 }
 
 void LinearPhaseSplitter::silence (size_t signal) noexcept
@@ -114,28 +120,13 @@ void LinearPhaseSplitter::silence (size_t signal) noexcept
     outputSilent[signal] = true;
 }
 
-void LinearPhaseSplitter::transform (const float* real, const float* imaginary) noexcept
-{
-    // Previous and current block, so that the circular convolution's wrap-around only
-    // spoils the first half, which is thrown away.
-    float* z = timeData.get();
-    for (size_t t = 0; t < points(); ++t)
-    {
-        z[2 * t] = real[t];
-        z[2 * t + 1] = imaginary != nullptr ? imaginary[t] : 0.0f;
-    }
-    fft->forward (z, spectrum.get());
-}
-
 void LinearPhaseSplitter::filter (const std::vector<float>& gains) noexcept
 {
     const float* x = spectrum.get();
     float* y = product.get();
-    for (size_t k = 0; k < points(); ++k)
-    {
-        y[2 * k] = x[2 * k] * gains[k];
-        y[2 * k + 1] = x[2 * k + 1] * gains[k];
-    }
+    const float* g = gains.data();
+    for (size_t k = 0; k < 2 * points(); ++k)
+        y[k] = x[k] * g[k];
     fft->inverse (y, response.get());
 }
 
@@ -145,11 +136,11 @@ void LinearPhaseSplitter::filter (const std::vector<float>& realGains, const std
     // comes out as the real part, the second's as the imaginary part.
     const float* x = spectrum.get();
     float* y = product.get();
-    for (size_t k = 0; k < points(); ++k)
+    for (size_t k = 0; k < 2 * points(); k += 2)
     {
-        const float re = x[2 * k], im = x[2 * k + 1], g = realGains[k], h = imaginaryGains[k];
-        y[2 * k] = re * g - im * h;
-        y[2 * k + 1] = re * h + im * g;
+        const float re = x[k], im = x[k + 1], g = realGains[k], h = imaginaryGains[k];
+        y[k] = re * g - im * h;
+        y[k + 1] = re * h + im * g;
     }
     fft->inverse (y, response.get());
 }
@@ -165,42 +156,41 @@ void LinearPhaseSplitter::copyPart (size_t part, size_t signal, size_t band) noe
         frames[4 * i] = z[2 * i];
 }
 
-void LinearPhaseSplitter::completeTopBand (size_t signal) noexcept
+void LinearPhaseSplitter::completeTopBand (const float* history, size_t part, size_t signal) noexcept
 {
     const auto n = static_cast<size_t> (size);
-    const float* delayed = input[signal].data() + n / 2;
+    const float* delayed = history + n + part; // N/2 complex points in
     float* frames = output[signal].get();
     for (size_t i = 0; i < n; ++i)
     {
         float* frame = frames + 4 * i;
-        frame[3] = delayed[i] - (frame[0] + frame[1] + frame[2]);
+        frame[3] = delayed[2 * i] - (frame[0] + frame[1] + frame[2]);
     }
     outputSilent[signal] = false;
 }
 
 void LinearPhaseSplitter::convolveMidAndSide() noexcept
 {
-    // Mid as the real part, side as the imaginary part: a real kernel keeps them apart.
-    transform (input[mid].data(), input[side].data());
+    fft->forward (midSideHistory.get(), spectrum.get());
     for (size_t b = 0; b < kernel.size(); ++b)
     {
         filter (kernel[b]);
         copyPart (real, mid, b);
         copyPart (imaginary, side, b);
     }
-    completeTopBand (mid);
-    completeTopBand (side);
+    completeTopBand (midSideHistory.get(), real, mid);
+    completeTopBand (midSideHistory.get(), imaginary, side);
 }
 
-void LinearPhaseSplitter::convolveAlone (size_t signal) noexcept
+void LinearPhaseSplitter::convolveSynth() noexcept
 {
-    transform (input[signal].data(), nullptr);
+    fft->forward (synthHistory.get(), spectrum.get());
     filter (kernel[0], kernel[1]);
-    copyPart (real, signal, 0);
-    copyPart (imaginary, signal, 1);
+    copyPart (real, synth, 0);
+    copyPart (imaginary, synth, 1);
     filter (kernel[2]);
-    copyPart (real, signal, 2);
-    completeTopBand (signal);
+    copyPart (real, synth, 2);
+    completeTopBand (synthHistory.get(), real, synth);
 }
 
 void LinearPhaseSplitter::designKernels (const BandSplit::Crossovers& previous, double sampleRate) noexcept
@@ -222,17 +212,17 @@ void LinearPhaseSplitter::designKernels (const BandSplit::Crossovers& previous, 
         const std::array<double, numBands - 1> target { l1 * l2, (1.0 - l1) * l2, (1.0 - l2) * l3 };
         for (size_t b = 0; b < kernel.size(); ++b)
             if (stale[b])
-                kernel[b][k] = kernel[b][(bins - k) % bins] = static_cast<float> (target[b]);
+                kernel[b][2 * k] = kernel[b][2 * ((bins - k) % bins)] = static_cast<float> (target[b]);
     }
 
     // Two kernels at a time, as the real and imaginary part: a real, even magnitude has a
     // real, even impulse response, and so does its windowed response.
     auto design = [this, bins] (std::vector<float>& first, std::vector<float>* second) {
-        float* z = timeData.get();
+        float* z = scratch.get();
         for (size_t k = 0; k < bins; ++k)
         {
-            z[2 * k] = first[k];
-            z[2 * k + 1] = second != nullptr ? (*second)[k] : 0.0f;
+            z[2 * k] = first[2 * k];
+            z[2 * k + 1] = second != nullptr ? (*second)[2 * k] : 0.0f;
         }
 
         // Back to the zero-phase impulse response, trimmed by the window, and forward again.
@@ -249,9 +239,9 @@ void LinearPhaseSplitter::designKernels (const BandSplit::Crossovers& previous, 
         const float scale = 1.0f / static_cast<float> (bins);
         for (size_t k = 0; k < bins; ++k)
         {
-            first[k] = product[2 * k] * scale;
+            first[2 * k] = first[2 * k + 1] = product[2 * k] * scale;
             if (second != nullptr)
-                (*second)[k] = product[2 * k + 1] * scale;
+                (*second)[2 * k] = (*second)[2 * k + 1] = product[2 * k + 1] * scale;
         }
     };
     if (stale[0])

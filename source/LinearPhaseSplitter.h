@@ -46,28 +46,30 @@ private:
     void runBlock() noexcept;
     bool isSilent (size_t signal) const noexcept { return trailingZeros[signal] >= 2 * size; }
     void silence (size_t signal) noexcept;
-    void transform (const float* real, const float* imaginary) noexcept;
     void convolveMidAndSide() noexcept;
-    void convolveAlone (size_t signal) noexcept;
+    void convolveSynth() noexcept;
     // The spectrum through a kernel (or two, one per part of the result) and back to time.
     void filter (const std::vector<float>& gains) noexcept;
     void filter (const std::vector<float>& realGains, const std::vector<float>& imaginaryGains) noexcept;
     // The real (0) or imaginary (1) part of the result, delayed, as one band of a signal.
     void copyPart (size_t part, size_t signal, size_t band) noexcept;
-    void completeTopBand (size_t signal) noexcept;
+    void completeTopBand (const float* history, size_t part, size_t signal) noexcept;
     void designKernels (const BandSplit::Crossovers& previous, double sampleRate) noexcept;
     void makeWindow();
 
     // 2 N complex points cover the previous block and this one.
     size_t points() const noexcept { return 2 * static_cast<size_t> (size); }
 
-    std::array<std::vector<float>, numSignals> input;  // 2 N: the previous block, then this one
+    // The previous block and this one as complex points, ready for the transform: mid as
+    // the real part and side as the imaginary part (a real kernel keeps them apart), and
+    // the synthetic side alone.
+    ComplexFft::Buffer midSideHistory, synthHistory;
     std::array<ComplexFft::Buffer, numSignals> output; // N frames of four bands
-    ComplexFft::Buffer timeData, spectrum, product, response; // 2 N complex points each
+    ComplexFft::Buffer spectrum, product, response, scratch; // 2 N complex points each
 
-    // Bands 0 to 2, a real gain per bin over all 2 N bins, with the inverse transform's
-    // scaling folded in. The top band is what the others leave of the delayed input, as the
-    // four kernels add up to that delay.
+    // Bands 0 to 2, a real gain per bin over all 2 N bins (each twice, for the real and the
+    // imaginary part), with the inverse transform's scaling folded in. The top band is what
+    // the others leave of the delayed input, as the four kernels add up to that delay.
     std::array<std::vector<float>, numBands - 1> kernel;
     std::vector<float> window; // the kernels' taper over 2 N, with the transforms' scaling
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -125,6 +126,13 @@ void StereoProcessor::prepareToPlay (double sampleRate, int)
     setLatencySamples (linearActive ? linearLatencyFor (lin.size) : 0);
 
     minPhase.prepare (sampleRate);
+    minimumPhaseCrossovers = {};
+
+    rho = std::exp (-1.0 / (analysisTimeConstantSeconds * sampleRate));
+    for (size_t k = 0; k < rhoPowers.size(); ++k)
+        rhoPowers[k] = std::pow (rho, static_cast<double> (k));
+    for (size_t i = 0; i < runWeights.size(); ++i)
+        runWeights[i] = rhoPowers[runLength - 1 - i];
 
     for (size_t stage = 0; stage < diffuser.size(); ++stage)
         diffuser[stage].prepare (SchroederAllpass::lengthFor (diffuserDelaysMs[stage], sampleRate));
@@ -168,27 +176,19 @@ void StereoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     crossovers = BandSplit::effectiveCrossovers (crossoverParam[0]->load(), crossoverParam[1]->load(),
                                                  crossoverParam[2]->load(), currentSampleRate);
-    minPhase.setCrossovers (crossovers);
+    if (crossovers != minimumPhaseCrossovers)
+    {
+        minimumPhaseCrossovers = crossovers;
+        minPhase.setCrossovers (crossovers);
+    }
     setSmootherTargets (true, soloBand.load(), false);
-    rho = std::exp (-1.0 / (analysisTimeConstantSeconds * currentSampleRate));
 
     const int numSamples = buffer.getNumSamples();
-    // A NaN or infinity from the host (a failing plug-in before us, a damaged file) would poison
-    // the recursive filters and the analysis sums until the next prepare, so it enters as silence.
-    for (int channel = 0; channel < 2; ++channel)
-        silenceNonFinite (buffer.getWritePointer (channel), numSamples);
     runSamples (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
     publishAnalysis();
 
     for (int channel = 2; channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
-}
-
-void StereoProcessor::silenceNonFinite (float* samples, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-        if (! std::isfinite (samples[i]))
-            samples[i] = 0.0f;
 }
 
 void StereoProcessor::setSmootherTargets (bool honourBypasses, int solo, bool jump) noexcept
@@ -236,11 +236,14 @@ void StereoProcessor::runSamples (float* left, float* right, int numSamples) noe
 
 void StereoProcessor::runChunk (float* left, float* right, int numSamples) noexcept
 {
-    const auto n = static_cast<size_t> (numSamples);
-    for (size_t i = 0; i < n; ++i)
+    // A NaN or infinity from the host (a failing plug-in before us, a damaged file) would poison
+    // the recursive filters and the analysis sums until the next prepare, so it enters as silence.
+    auto finiteOrSilent = [] (float x) { return std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f; };
+    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
     {
-        run.mid[i] = (left[i] + right[i]) * 0.5f;
-        run.side[i] = (left[i] - right[i]) * 0.5f;
+        const float l = finiteOrSilent (left[i]), r = finiteOrSilent (right[i]);
+        run.mid[i] = (l + r) * 0.5f;
+        run.side[i] = (l - r) * 0.5f;
     }
     synthesiseSide (numSamples);
 
@@ -263,17 +266,10 @@ void StereoProcessor::runChunk (float* left, float* right, int numSamples) noexc
 
     // Width, stereoize and mix touch only the side; a band's mid passes as it came.
     mixBands (bands, numSamples);
-
-    auto accumulate = [this, n] (std::array<double, numBands>& sums, const float* frames) {
-        for (size_t i = 0; i < n; ++i)
-            for (size_t b = 0; b < numBands; ++b)
-                sums[b] = rho * sums[b] + squared (frames[4 * i + b]);
-    };
-    accumulate (bandMidEnergy, bands[BandSplit::mid]);
-    accumulate (bandSideEnergyIn, bands[BandSplit::side]);
-    accumulate (bandSideEnergyOut, run.processedSide.data());
-
-    writeOutput (left, right, bands[BandSplit::mid], numSamples);
+    measureBands (bands, numSamples);
+    writeOutput (left, right, numSamples);
+    measureOutput (left, right, numSamples);
+    feedScope (left, right, bands[BandSplit::mid], numSamples);
 
     if (linearActive)
         lin.advance (numSamples, crossovers, currentSampleRate);
@@ -347,50 +343,52 @@ void StereoProcessor::mixBands (const BandFrames& bands, int numSamples) noexcep
     }
 }
 
-void StereoProcessor::writeOutput (float* left, float* right, const float* midFrames, int numSamples) noexcept
+void StereoProcessor::measureBands (const BandFrames& bands, int numSamples) noexcept
 {
-    const int focus = focusBand.load (std::memory_order_relaxed);
-    const bool focusOnBand = focus >= 0 && focus < numBands;
+    const auto n = static_cast<size_t> (numSamples);
+    const double* weights = runWeights.data() + (runLength - n);
+    auto accumulate = [n, weights, decay = rhoPowers[n]] (std::array<double, numBands>& sums, const float* frames) {
+        std::array<double, numBands> added {};
+        for (size_t i = 0; i < n; ++i)
+            for (size_t b = 0; b < numBands; ++b)
+                added[b] += weights[i] * squared (frames[4 * i + b]);
+        for (size_t b = 0; b < numBands; ++b)
+            sums[b] = decay * sums[b] + added[b];
+    };
+    accumulate (bandMidEnergy, bands[BandSplit::mid]);
+    accumulate (bandSideEnergyIn, bands[BandSplit::side]);
+    accumulate (bandSideEnergyOut, run.processedSide.data());
+}
 
-    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
-    {
+void StereoProcessor::writeOutput (float* left, float* right, int numSamples) noexcept
+{
+    const auto n = static_cast<size_t> (numSamples);
+    auto write = [&] (size_t i, float degrees, float mono, float gain) {
         float l = run.midSum[i] + run.sideSum[i];
         float r = run.midSum[i] - run.sideSum[i];
-        rotateAndFold (l, r);
+        rotateAndFold (l, r, degrees, mono);
+        left[i] = l * gain;
+        right[i] = r * gain;
+        run.gain[i] = gain;
+    };
 
-        const float gain = outSmooth.getNextValue();
-        l *= gain;
-        r *= gain;
-        left[i] = l;
-        right[i] = r;
-
-        sumLR = rho * sumLR + static_cast<double> (l) * static_cast<double> (r);
-        sumLL = rho * sumLL + squared (l);
-        sumRR = rho * sumRR + squared (r);
-
-        if (scopeDecimator++ < scopeDecimation - 1)
-            continue;
-        scopeDecimator = 0;
-
-        // With a focus band the scope shows that band alone (a band it does not have: nothing).
-        if (focus >= 0)
-        {
-            const size_t at = 4 * i + static_cast<size_t> (focus);
-            const float focusMid = focusOnBand ? midFrames[at] : 0.0f;
-            const float focusSide = focusOnBand ? run.processedSide[at] : 0.0f;
-            l = (focusMid + focusSide) * gain;
-            r = (focusMid - focusSide) * gain;
-        }
-        const int position = scopeWritePos.load (std::memory_order_relaxed);
-        scopeL[static_cast<size_t> (position)].store (l, std::memory_order_relaxed);
-        scopeR[static_cast<size_t> (position)].store (r, std::memory_order_relaxed);
-        scopeWritePos.store ((position + 1) % scopeSize, std::memory_order_relaxed);
+    if (rotateSmooth.isSmoothing() || monoSmooth.isSmoothing() || outSmooth.isSmoothing())
+    {
+        for (size_t i = 0; i < n; ++i)
+            write (i, rotateSmooth.getNextValue(), monoSmooth.getNextValue(), outSmooth.getNextValue());
+    }
+    else
+    {
+        // Smoothers at rest give their targets on every sample.
+        const float degrees = rotateSmooth.getTargetValue(), mono = monoSmooth.getTargetValue();
+        const float gain = outSmooth.getTargetValue();
+        for (size_t i = 0; i < n; ++i)
+            write (i, degrees, mono, gain);
     }
 }
 
-void StereoProcessor::rotateAndFold (float& left, float& right) noexcept
+void StereoProcessor::rotateAndFold (float& left, float& right, float degrees, float mono) noexcept
 {
-    const float degrees = rotateSmooth.getNextValue();
     if (std::abs (degrees) > 0.01f)
     {
         if (degrees != rotationDegrees)
@@ -406,13 +404,57 @@ void StereoProcessor::rotateAndFold (float& left, float& right) noexcept
         right = rotatedRight;
     }
 
-    const float mono = monoSmooth.getNextValue();
     if (mono > 0.001f)
     {
         const float centre = (left + right) * 0.5f;
         left += mono * (centre - left);
         right += mono * (centre - right);
     }
+}
+
+void StereoProcessor::measureOutput (const float* left, const float* right, int numSamples) noexcept
+{
+    const auto n = static_cast<size_t> (numSamples);
+    const double* weights = runWeights.data() + (runLength - n);
+    double lr = 0.0, ll = 0.0, rr = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double l = left[i], r = right[i];
+        lr += weights[i] * (l * r);
+        ll += weights[i] * (l * l);
+        rr += weights[i] * (r * r);
+    }
+    const double decay = rhoPowers[n];
+    sumLR = decay * sumLR + lr;
+    sumLL = decay * sumLL + ll;
+    sumRR = decay * sumRR + rr;
+}
+
+void StereoProcessor::feedScope (const float* left, const float* right, const float* midFrames, int numSamples) noexcept
+{
+    // With a focus band the scope shows that band alone (a band it does not have: nothing).
+    const int focus = focusBand.load (std::memory_order_relaxed);
+    const bool focusOnBand = focus >= 0 && focus < numBands;
+
+    // Every eighth sample, counted across runs and blocks.
+    for (auto i = static_cast<size_t> (scopeDecimation - 1 - scopeDecimator); i < static_cast<size_t> (numSamples);
+         i += scopeDecimation)
+    {
+        float l = left[i], r = right[i];
+        if (focus >= 0)
+        {
+            const size_t at = 4 * i + static_cast<size_t> (focus);
+            const float focusMid = focusOnBand ? midFrames[at] : 0.0f;
+            const float focusSide = focusOnBand ? run.processedSide[at] : 0.0f;
+            l = (focusMid + focusSide) * run.gain[i];
+            r = (focusMid - focusSide) * run.gain[i];
+        }
+        const int position = scopeWritePos.load (std::memory_order_relaxed);
+        scopeL[static_cast<size_t> (position)].store (l, std::memory_order_relaxed);
+        scopeR[static_cast<size_t> (position)].store (r, std::memory_order_relaxed);
+        scopeWritePos.store ((position + 1) % scopeSize, std::memory_order_relaxed);
+    }
+    scopeDecimator = (scopeDecimator + numSamples) % scopeDecimation;
 }
 
 void StereoProcessor::publishAnalysis() noexcept

@@ -70,7 +70,6 @@ public:
     const Lin& linearSplitter() const noexcept { return lin; }
 
 private:
-    static void silenceNonFinite (float* samples, int numSamples) noexcept;
     static constexpr int numBands = BandSplit::numBands;
     static constexpr int numSignals = BandSplit::numSignals;
 
@@ -85,8 +84,11 @@ private:
     void runChunk (float* left, float* right, int numSamples) noexcept;
     void synthesiseSide (int numSamples) noexcept;
     void mixBands (const BandFrames& bands, int numSamples) noexcept;
-    void writeOutput (float* left, float* right, const float* midFrames, int numSamples) noexcept;
-    void rotateAndFold (float& left, float& right) noexcept;
+    void writeOutput (float* left, float* right, int numSamples) noexcept;
+    void rotateAndFold (float& left, float& right, float degrees, float mono) noexcept;
+    void measureOutput (const float* left, const float* right, int numSamples) noexcept;
+    void measureBands (const BandFrames& bands, int numSamples) noexcept;
+    void feedScope (const float* left, const float* right, const float* midFrames, int numSamples) noexcept;
     void publishAnalysis() noexcept;
 
     MinimumPhaseSplitter minPhase;
@@ -102,6 +104,7 @@ private:
         alignas (16) std::array<float, runLength> synth;
         alignas (16) std::array<float, runLength> midSum;
         alignas (16) std::array<float, runLength> sideSum;
+        alignas (16) std::array<float, runLength> gain;
         alignas (16) std::array<float, 4 * runLength> processedSide;
         alignas (16) std::array<std::array<float, 4 * runLength>, numSignals> bandFrames;
     };
@@ -117,6 +120,10 @@ private:
     std::array<LinearSmoother, numBands> mixSmooth, soloSmooth;
 
     double sumLR = 0.0, sumLL = 0.0, sumRR = 0.0;
+    // The sums' weights for a run ending at the last entry: rho to the power of the samples
+    // still to come, so that a run adds up without a chain from one sample to the next.
+    std::array<double, runLength> runWeights {};
+    std::array<double, runLength + 1> rhoPowers {};
     std::array<double, numBands> bandMidEnergy {}, bandSideEnergyOut {}, bandSideEnergyIn {};
     int scopeDecimator = 0;
 
@@ -124,6 +131,7 @@ private:
     double currentSampleRate = 44100.0;
     double rho = 0.0;
     BandSplit::Crossovers crossovers {};
+    BandSplit::Crossovers minimumPhaseCrossovers {};
 
     std::atomic<float>* phaseParam = nullptr;
     std::atomic<float>* bypassParam = nullptr;
