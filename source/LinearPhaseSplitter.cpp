@@ -145,15 +145,28 @@ void LinearPhaseSplitter::filter (const std::vector<float>& realGains, const std
     fft->inverse (y, response.get());
 }
 
-void LinearPhaseSplitter::copyPart (size_t part, size_t signal, size_t band) noexcept
+void LinearPhaseSplitter::copyParts (Destination realPart, Destination imaginaryPart) noexcept
 {
     // The kernels are zero-phase (centred on sample 0, wrapping around); reading the result
     // N/2 samples early delays them by N/2, which makes them causal.
     const auto n = static_cast<size_t> (size);
-    const float* z = response.get() + n + part;
-    float* frames = output[signal].get() + band;
+    const float* z = response.get() + n;
+    float* re = output[realPart.signal].get() + realPart.band;
+    float* im = output[imaginaryPart.signal].get() + imaginaryPart.band;
     for (size_t i = 0; i < n; ++i)
-        frames[4 * i] = z[2 * i];
+    {
+        re[4 * i] = z[2 * i];
+        im[4 * i] = z[2 * i + 1];
+    }
+}
+
+void LinearPhaseSplitter::copyRealPart (Destination realPart) noexcept
+{
+    const auto n = static_cast<size_t> (size);
+    const float* z = response.get() + n;
+    float* re = output[realPart.signal].get() + realPart.band;
+    for (size_t i = 0; i < n; ++i)
+        re[4 * i] = z[2 * i];
 }
 
 void LinearPhaseSplitter::completeTopBand (const float* history, size_t part, size_t signal) noexcept
@@ -175,8 +188,7 @@ void LinearPhaseSplitter::convolveMidAndSide() noexcept
     for (size_t b = 0; b < kernel.size(); ++b)
     {
         filter (kernel[b]);
-        copyPart (real, mid, b);
-        copyPart (imaginary, side, b);
+        copyParts ({ mid, b }, { side, b });
     }
     completeTopBand (midSideHistory.get(), real, mid);
     completeTopBand (midSideHistory.get(), imaginary, side);
@@ -186,10 +198,9 @@ void LinearPhaseSplitter::convolveSynth() noexcept
 {
     fft->forward (synthHistory.get(), spectrum.get());
     filter (kernel[0], kernel[1]);
-    copyPart (real, synth, 0);
-    copyPart (imaginary, synth, 1);
+    copyParts ({ synth, 0 }, { synth, 1 });
     filter (kernel[2]);
-    copyPart (real, synth, 2);
+    copyRealPart ({ synth, 2 });
     completeTopBand (synthHistory.get(), real, synth);
 }
 

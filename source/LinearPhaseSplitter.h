@@ -51,8 +51,13 @@ private:
     // The spectrum through a kernel (or two, one per part of the result) and back to time.
     void filter (const std::vector<float>& gains) noexcept;
     void filter (const std::vector<float>& realGains, const std::vector<float>& imaginaryGains) noexcept;
-    // The real (0) or imaginary (1) part of the result, delayed, as one band of a signal.
-    void copyPart (size_t part, size_t signal, size_t band) noexcept;
+    // The result, delayed, into the bands its real and imaginary parts belong to.
+    struct Destination
+    {
+        size_t signal, band;
+    };
+    void copyParts (Destination realPart, Destination imaginaryPart) noexcept;
+    void copyRealPart (Destination realPart) noexcept;
     void completeTopBand (const float* history, size_t part, size_t signal) noexcept;
     void designKernels (const BandSplit::Crossovers& previous, double sampleRate) noexcept;
     void makeWindow();

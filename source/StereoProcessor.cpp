@@ -363,27 +363,45 @@ void StereoProcessor::measureBands (const BandFrames& bands, int numSamples) noe
 void StereoProcessor::writeOutput (float* left, float* right, int numSamples) noexcept
 {
     const auto n = static_cast<size_t> (numSamples);
-    auto write = [&] (size_t i, float degrees, float mono, float gain) {
-        float l = run.midSum[i] + run.sideSum[i];
-        float r = run.midSum[i] - run.sideSum[i];
-        rotateAndFold (l, r, degrees, mono);
-        left[i] = l * gain;
-        right[i] = r * gain;
-        run.gain[i] = gain;
-    };
+    const float* midSum = run.midSum.data();
+    const float* sideSum = run.sideSum.data();
+    float* gains = run.gain.data();
 
     if (rotateSmooth.isSmoothing() || monoSmooth.isSmoothing() || outSmooth.isSmoothing())
     {
         for (size_t i = 0; i < n; ++i)
-            write (i, rotateSmooth.getNextValue(), monoSmooth.getNextValue(), outSmooth.getNextValue());
+        {
+            float l = midSum[i] + sideSum[i];
+            float r = midSum[i] - sideSum[i];
+            rotateAndFold (l, r, rotateSmooth.getNextValue(), monoSmooth.getNextValue());
+            gains[i] = outSmooth.getNextValue();
+            left[i] = l * gains[i];
+            right[i] = r * gains[i];
+        }
+        return;
     }
-    else
+
+    // Smoothers at rest give their targets on every sample; without rotation or fold the
+    // run is plain array arithmetic.
+    const float degrees = rotateSmooth.getTargetValue(), mono = monoSmooth.getTargetValue();
+    const float gain = outSmooth.getTargetValue();
+    std::fill (gains, gains + n, gain);
+    if (std::abs (degrees) > 0.01f || mono > 0.001f)
     {
-        // Smoothers at rest give their targets on every sample.
-        const float degrees = rotateSmooth.getTargetValue(), mono = monoSmooth.getTargetValue();
-        const float gain = outSmooth.getTargetValue();
         for (size_t i = 0; i < n; ++i)
-            write (i, degrees, mono, gain);
+        {
+            float l = midSum[i] + sideSum[i];
+            float r = midSum[i] - sideSum[i];
+            rotateAndFold (l, r, degrees, mono);
+            left[i] = l * gain;
+            right[i] = r * gain;
+        }
+        return;
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        left[i] = (midSum[i] + sideSum[i]) * gain;
+        right[i] = (midSum[i] - sideSum[i]) * gain;
     }
 }
 
