@@ -25,18 +25,18 @@ void MinimumPhaseSplitter::setCrossovers (const BandSplit::Crossovers& frequenci
     allpassHigh.setCutoffFrequency (frequencies[2]);
 }
 
-void MinimumPhaseSplitter::split (Lanes signals, std::array<Lanes, BandSplit::numBands>& bands) noexcept
+void MinimumPhaseSplitter::split (Filters& f, Lanes signals, std::array<Lanes, BandSplit::numBands>& bands) noexcept
 {
     Lanes low, high;
-    xoverMid.processSample (signals, low, high);
+    f.xoverMid.processSample (signals, low, high);
 
     // Each branch is turned by the all-pass of the split made in the other branch, so
     // that all four bands carry the same phase and sum back to a flat response.
-    low = allpassHigh.processSample (low);
-    high = allpassLow.processSample (high);
+    low = f.allpassHigh.processSample (low);
+    high = f.allpassLow.processSample (high);
 
-    xoverLow.processSample (low, bands[0], bands[1]);
-    xoverHigh.processSample (high, bands[2], bands[3]);
+    f.xoverLow.processSample (low, bands[0], bands[1]);
+    f.xoverHigh.processSample (high, bands[2], bands[3]);
 }
 
 void MinimumPhaseSplitter::process (const BandSplit::Inputs& in, BandSplit::Bands& out) noexcept
@@ -45,7 +45,8 @@ void MinimumPhaseSplitter::process (const BandSplit::Inputs& in, BandSplit::Band
 
     alignas (16) float signals[Lanes::SIMDNumElements] = { in[BandSplit::mid], in[BandSplit::side], in[BandSplit::synth] };
     std::array<Lanes, BandSplit::numBands> bands;
-    split (Lanes::fromRawArray (signals), bands);
+    Filters filters { xoverLow, xoverMid, xoverHigh, allpassLow, allpassHigh };
+    split (filters, Lanes::fromRawArray (signals), bands);
 
     for (size_t b = 0; b < BandSplit::numBands; ++b)
     {
@@ -59,11 +60,16 @@ void MinimumPhaseSplitter::process (const BandSplit::Inputs& in, BandSplit::Band
 void MinimumPhaseSplitter::process (const std::array<const float*, BandSplit::numSignals>& in, int numSamples,
                                     const std::array<float*, BandSplit::numSignals>& frames) noexcept
 {
+    // The run works on copies of the filters, which the compiler can keep in registers
+    // (the members could alias the frames it writes, so it would reload them every sample).
+    LinkwitzRileyLanes low = xoverLow, mid = xoverMid, high = xoverHigh, lowAllpass = allpassLow, highAllpass = allpassHigh;
+    Filters filters { low, mid, high, lowAllpass, highAllpass };
+
     for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
     {
         alignas (16) float signals[Lanes::SIMDNumElements] = { in[0][i], in[1][i], in[2][i] };
         std::array<Lanes, BandSplit::numBands> bands;
-        split (Lanes::fromRawArray (signals), bands);
+        split (filters, Lanes::fromRawArray (signals), bands);
 
         // From one register per band (lanes: signals) to one frame per signal (lanes: bands).
         alignas (16) float lanes[BandSplit::numBands][Lanes::SIMDNumElements];
@@ -73,4 +79,10 @@ void MinimumPhaseSplitter::process (const std::array<const float*, BandSplit::nu
             for (size_t b = 0; b < BandSplit::numBands; ++b)
                 frames[signal][4 * i + b] = lanes[b][signal];
     }
+
+    xoverLow = low;
+    xoverMid = mid;
+    xoverHigh = high;
+    allpassLow = lowAllpass;
+    allpassHigh = highAllpass;
 }

@@ -26,5 +26,9 @@ public:
 
 private:
     using Lanes = LinkwitzRileyLanes::Lanes;
-    void split (Lanes signals, std::array<Lanes, BandSplit::numBands>& bands) noexcept;
+    struct Filters
+    {
+        LinkwitzRileyLanes &xoverLow, &xoverMid, &xoverHigh, &allpassLow, &allpassHigh;
+    };
+    static void split (Filters& filters, Lanes signals, std::array<Lanes, BandSplit::numBands>& bands) noexcept;
 };
