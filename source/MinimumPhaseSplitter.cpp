@@ -25,7 +25,7 @@ void MinimumPhaseSplitter::setCrossovers (const BandSplit::Crossovers& frequenci
     allpassHigh.setCutoffFrequency (frequencies[2]);
 }
 
-void MinimumPhaseSplitter::split (Filters& f, Lanes signals, std::array<Lanes, BandSplit::numBands>& bands) noexcept
+forcedinline void MinimumPhaseSplitter::split (Filters& f, Lanes signals, std::array<Lanes, BandSplit::numBands>& bands) noexcept
 {
     Lanes low, high;
     f.xoverMid.processSample (signals, low, high);
@@ -60,16 +60,45 @@ void MinimumPhaseSplitter::process (const BandSplit::Inputs& in, BandSplit::Band
 void MinimumPhaseSplitter::process (const std::array<const float*, BandSplit::numSignals>& in, int numSamples,
                                     const std::array<float*, BandSplit::numSignals>& frames) noexcept
 {
-    // The run works on copies of the filters, which the compiler can keep in registers
-    // (the members could alias the frames it writes, so it would reload them every sample).
-    LinkwitzRileyLanes low = xoverLow, mid = xoverMid, high = xoverHigh, lowAllpass = allpassLow, highAllpass = allpassHigh;
-    Filters filters { low, mid, high, lowAllpass, highAllpass };
+    for (int done = 0; done < numSamples; done += maxRun)
+    {
+        const int length = std::min (numSamples - done, maxRun);
+        const auto at = static_cast<size_t> (done);
+        splitFirstStage ({ in[0] + at, in[1] + at, in[2] + at }, length);
+        splitSecondStage (length, { frames[0] + 4 * at, frames[1] + 4 * at, frames[2] + 4 * at });
+    }
+}
 
-    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+// A run goes through the filters in two stages of a few filters each, on local copies: that
+// way every filter's state stays in registers from one sample to the next (all five at once
+// would not fit, and state kept in memory puts a store and a load into every recursion).
+void MinimumPhaseSplitter::splitFirstStage (const std::array<const float*, BandSplit::numSignals>& in, int length) noexcept
+{
+    auto mid = xoverMid, lowAllpass = allpassLow, highAllpass = allpassHigh;
+    for (size_t i = 0; i < static_cast<size_t> (length); ++i)
     {
         alignas (16) float signals[Lanes::SIMDNumElements] = { in[0][i], in[1][i], in[2][i] };
+        Lanes low, high;
+        mid.processSample (Lanes::fromRawArray (signals), low, high);
+
+        // Each branch is turned by the all-pass of the split made in the other branch, so
+        // that all four bands carry the same phase and sum back to a flat response.
+        lowBranch[i] = highAllpass.processSample (low);
+        highBranch[i] = lowAllpass.processSample (high);
+    }
+    xoverMid = mid;
+    allpassLow = lowAllpass;
+    allpassHigh = highAllpass;
+}
+
+void MinimumPhaseSplitter::splitSecondStage (int length, const std::array<float*, BandSplit::numSignals>& frames) noexcept
+{
+    auto low = xoverLow, high = xoverHigh;
+    for (size_t i = 0; i < static_cast<size_t> (length); ++i)
+    {
         std::array<Lanes, BandSplit::numBands> bands;
-        split (filters, Lanes::fromRawArray (signals), bands);
+        low.processSample (lowBranch[i], bands[0], bands[1]);
+        high.processSample (highBranch[i], bands[2], bands[3]);
 
         // From one register per band (lanes: signals) to one frame per signal (lanes: bands).
         alignas (16) float lanes[BandSplit::numBands][Lanes::SIMDNumElements];
@@ -79,10 +108,6 @@ void MinimumPhaseSplitter::process (const std::array<const float*, BandSplit::nu
             for (size_t b = 0; b < BandSplit::numBands; ++b)
                 frames[signal][4 * i + b] = lanes[b][signal];
     }
-
     xoverLow = low;
-    xoverMid = mid;
     xoverHigh = high;
-    allpassLow = lowAllpass;
-    allpassHigh = highAllpass;
 }

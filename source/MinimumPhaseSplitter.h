@@ -3,6 +3,8 @@
 #include "BandSplit.h"
 #include "LinkwitzRileyLanes.h"
 
+#include <array>
+
 // Four-band split by fourth-order Linkwitz-Riley filters: no latency, and the bands of a
 // signal add up to that signal through the all-passes of the three crossovers in series.
 class MinimumPhaseSplitter
@@ -31,4 +33,9 @@ private:
         LinkwitzRileyLanes &xoverLow, &xoverMid, &xoverHigh, &allpassLow, &allpassHigh;
     };
     static void split (Filters& filters, Lanes signals, std::array<Lanes, BandSplit::numBands>& bands) noexcept;
+
+    static constexpr int maxRun = 128;
+    void splitFirstStage (const std::array<const float*, BandSplit::numSignals>& in, int length) noexcept;
+    void splitSecondStage (int length, const std::array<float*, BandSplit::numSignals>& frames) noexcept;
+    std::array<Lanes, maxRun> lowBranch, highBranch; // between the stages
 };

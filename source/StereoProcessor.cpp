@@ -128,7 +128,7 @@ void StereoProcessor::prepareToPlay (double sampleRate, int)
     minPhase.prepare (sampleRate);
     minimumPhaseCrossovers = {};
 
-    rho = std::exp (-1.0 / (analysisTimeConstantSeconds * sampleRate));
+    const double rho = std::exp (-1.0 / (analysisTimeConstantSeconds * sampleRate));
     for (size_t k = 0; k < rhoPowers.size(); ++k)
         rhoPowers[k] = std::pow (rho, static_cast<double> (k));
     for (size_t i = 0; i < runWeights.size(); ++i)
@@ -229,6 +229,8 @@ void StereoProcessor::runSamples (float* left, float* right, int numSamples) noe
         int length = std::min (numSamples - done, runLength);
         if (linearActive)
             length = std::min (length, lin.samplesToBlockEnd());
+        if (length <= 0)
+            return; // never prepared
         runChunk (left + done, right + done, length);
         done += length;
     }

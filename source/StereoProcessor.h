@@ -129,7 +129,6 @@ private:
 
     // Taken at the start of each block.
     double currentSampleRate = 44100.0;
-    double rho = 0.0;
     BandSplit::Crossovers crossovers {};
     BandSplit::Crossovers minimumPhaseCrossovers {};
 
