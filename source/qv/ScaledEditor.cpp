@@ -2,6 +2,11 @@
 
 #include "Palette.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qv
 {
     namespace
@@ -37,6 +42,39 @@ namespace qv
         }
 
         juce::String percentText (float scale) { return juce::String (juce::roundToInt (scale * 100.0f)); }
+
+        // Up to `capacity` bytes from the start of `file`, or none unless it is a regular file or a
+        // link to one. A pipe in its place would block the open until a writer came, and a device
+        // or socket may block or never end, so they are not even opened.
+        size_t readRegularFilePrefix (const juce::File& file, char* buffer, size_t capacity)
+        {
+            const auto path = file.getFullPathName();
+            struct stat info {};
+            if (::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+                return 0;
+
+            // Something else may take the file's place between the look above and the open:
+            // O_NONBLOCK keeps a pipe from blocking the open, and the open file is looked at again.
+            const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0)
+                return 0;
+
+            size_t total = 0;
+            if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
+            {
+                while (total < capacity)
+                {
+                    const auto n = ::read (fd, buffer + total, capacity - total);
+                    if (n > 0)
+                        total += static_cast<size_t> (n);
+                    else if (n == 0 || errno != EINTR)
+                        break;
+                }
+            }
+
+            ::close (fd);
+            return total;
+        }
     }
 
     juce::File uiScaleFile()
@@ -51,22 +89,28 @@ namespace qv
     {
         // The file lies in a folder anybody can write to: read only a bounded prefix, and
         // treat whatever is there as text that may or may not hold a number.
-        if (! file.existsAsFile())
-            return 1.0f;
-
-        juce::FileInputStream stream (file);
-        if (! stream.openedOk())
-            return 1.0f;
-
         char prefix[scaleFilePrefixBytes];
-        const int bytesRead = stream.read (prefix, (int) sizeof (prefix));
-        const int percent = leadingInteger (prefix, (size_t) std::max (0, bytesRead));
+        const int percent = leadingInteger (prefix, readRegularFilePrefix (file, prefix, sizeof (prefix)));
 
         if (percent == 85)
             return 0.85f;
         if (percent == 75)
             return 0.75f;
         return 1.0f;
+    }
+
+    void writeUiScale (const juce::File& file, float scale)
+    {
+        // Renaming over a folder fails only after the framework has retried for half a second,
+        // which would stall the window on every click.
+        if (file.isDirectory())
+            return;
+
+        // The text goes to a hidden file beside it that is then renamed into place, so whatever
+        // else stands there (a pipe, a link) is replaced: never opened, never written through.
+        // A folder or file we cannot write only means the next window opens at the old scale.
+        (void) file.getParentDirectory().createDirectory();
+        (void) file.replaceWithText (percentText (scale));
     }
 
     ScaledEditor::ScaledEditor (juce::AudioProcessor& owner, juce::AudioProcessorEditor* contentToOwn)
@@ -90,12 +134,7 @@ namespace qv
     void ScaledEditor::cycleScale()
     {
         scale = scale > 0.9f ? 0.85f : (scale > 0.8f ? 0.75f : 1.0f);
-
-        // A folder or file we cannot write only means the next window opens at the old scale.
-        const auto file = uiScaleFile();
-        (void) file.getParentDirectory().createDirectory();
-        (void) file.replaceWithText (percentText (scale));
-
+        writeUiScale (uiScaleFile(), scale);
         apply();
     }
 

@@ -10,6 +10,9 @@ namespace qv
     // The scale stored in a scale file: 0.85 or 0.75 when it says so, 1.0 for anything else.
     float readUiScale (const juce::File& file);
 
+    // Stores a scale for the windows opened later. Never blocks on whatever stands in the file's place.
+    void writeUiScale (const juce::File& file, float scale);
+
     // Shows another editor at 100 %, 85 % or 75 % below a thin top bar whose button cycles the
     // scale. The content keeps its own size and layout; only a transform makes it smaller.
     class ScaledEditor : public juce::AudioProcessorEditor
@@ -17,7 +20,7 @@ namespace qv
     public:
         static constexpr int topBarHeight = 26;
 
-        ScaledEditor (juce::AudioProcessor& processor, juce::AudioProcessorEditor* contentToOwn);
+        ScaledEditor (juce::AudioProcessor& owner, juce::AudioProcessorEditor* contentToOwn);
         ~ScaledEditor() override;
 
         void paint (juce::Graphics& g) override;

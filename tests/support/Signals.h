@@ -59,8 +59,8 @@ namespace Signals
     inline double rms (const Signal& s)
     {
         double sum = 0.0;
-        for (double x : s)
-            sum += x * x;
+        for (float x : s)
+            sum += static_cast<double> (x) * static_cast<double> (x);
         return std::sqrt (sum / static_cast<double> (std::max<size_t> (s.size(), 1)));
     }
 
@@ -102,7 +102,7 @@ namespace Signals
             ss += si * si;
             cc += co * co;
             sc += si * co;
-            const double x = s[i];
+            const auto x = static_cast<double> (s[i]);
             xs += x * si;
             xc += x * co;
         }
@@ -117,7 +117,7 @@ namespace Signals
         double ab = 0, aa = 0, bb = 0;
         for (size_t i = 0; i < a.size(); ++i)
         {
-            const double x = a[i], y = b[i];
+            const auto x = static_cast<double> (a[i]), y = static_cast<double> (b[i]);
             ab += x * y;
             aa += x * x;
             bb += y * y;
@@ -134,7 +134,7 @@ namespace Signals
         fft.performFrequencyOnlyForwardTransform (data.data());
         std::vector<double> db ((1u << (order - 1)) + 1);
         for (size_t k = 0; k < db.size(); ++k)
-            db[k] = toDb (data[k]);
+            db[k] = toDb (static_cast<double> (data[k]));
         return db;
     }
 }

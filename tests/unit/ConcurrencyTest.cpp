@@ -35,6 +35,26 @@ namespace
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
+    // Opens the window, lets its timers run for a few refresh periods and closes it again, over
+    // and over for the stress time. Gives the number of windows opened.
+    int openAndCloseWindows (juce::AudioProcessor& processor)
+    {
+        int windows = 0;
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (stressSeconds()));
+        while (Clock::now() < until)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+            if (editor == nullptr)
+                return windows;
+            pumpMessages (std::chrono::milliseconds (80));
+            processor.editorBeingDeleted (editor.get());
+            editor.reset();
+            pumpMessages (std::chrono::milliseconds (5));
+            ++windows;
+        }
+        return windows;
+    }
+
     // Every parameter but the phase mode at `normalised`.
     juce::MemoryBlock stateWith (float normalised)
     {
@@ -48,8 +68,8 @@ namespace
     }
 }
 
-// Everything a host does at once: audio on its thread, automation from another, state restored
-// from a third, and the window opened and closed on the message thread with its timers running.
+// Everything a host does at once: audio on its thread, automation from another, state saved and
+// restored from a third, and the window opened and closed on the message thread with its timers running.
 // The audio stays clean and its callbacks never touch the heap, a lock or a file.
 TEST (Concurrency, AudioAutomationStateRestoreAndWindowTogether)
 {
@@ -99,28 +119,19 @@ TEST (Concurrency, AudioAutomationStateRestoreAndWindowTogether)
         }
     });
 
+    // Hosts save and restore from threads of their own (autosave, undo, preset browsers).
     std::thread restore ([&] {
+        juce::MemoryBlock saved;
         for (int n = 0; ! stop; ++n)
         {
             const auto& blob = states[n % 2];
             processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+            processor.getStateInformation (saved);
             std::this_thread::sleep_for (std::chrono::milliseconds (3));
         }
     });
 
-    int windows = 0;
-    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (stressSeconds()));
-    while (Clock::now() < until)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        pumpMessages (std::chrono::milliseconds (80)); // a few refresh periods
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-        pumpMessages (std::chrono::milliseconds (5));
-        ++windows;
-    }
-
+    const int windows = openAndCloseWindows (processor);
     stop = true;
     audio.join();
     automation.join();
@@ -130,4 +141,47 @@ TEST (Concurrency, AudioAutomationStateRestoreAndWindowTogether)
     EXPECT_GT (windows, 5);
     EXPECT_EQ (badSamples.load(), 0);
     EXPECT_EQ (violations.load(), 0);
+}
+
+// A phase switch makes the audio thread report a new latency while the window's timer and paint
+// read it for the readout. Kept apart from the test above, whose audits would count the lock the
+// framework takes to pass the latency on.
+//
+// Disabled until the window reads a latency the processor publishes atomically: the framework
+// keeps its latency in a plain int that the audio thread writes, a data race ThreadSanitizer
+// reports here within seconds.
+TEST (Concurrency, DISABLED_PhaseSwitchesWhileTheWindowShowsTheLatency)
+{
+    StereoProcessor processor;
+    processor.prepareToPlay (48000, 512);
+    auto* phase = processor.apvts.getParameter ("phase");
+
+    std::atomic<bool> stop { false };
+    std::atomic<long> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        while (! stop)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+    std::thread automation ([&] {
+        for (int n = 0; ! stop; ++n)
+        {
+            phase->setValueNotifyingHost (n % 2 == 0 ? 1.0f : 0.0f);
+            std::this_thread::sleep_for (std::chrono::milliseconds (7));
+        }
+    });
+
+    const int windows = openAndCloseWindows (processor);
+    stop = true;
+    audio.join();
+    automation.join();
+
+    EXPECT_GT (blocks.load(), 100);
+    EXPECT_GT (windows, 5);
 }

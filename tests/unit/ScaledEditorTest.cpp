@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace
 {
     class FixedContent : public juce::AudioProcessorEditor
@@ -44,6 +52,19 @@ namespace
         StereoProcessor processor;
         FixedContent* content = nullptr;
     };
+
+    // Runs `call` on a thread of its own and gives its result, or nothing when it has not returned
+    // within seconds, as a call stuck on a pipe never would. A stuck thread is left to the process.
+    template <typename Call>
+    auto resultInTime (Call call) -> std::optional<decltype (call())>
+    {
+        auto task = std::make_shared<std::packaged_task<decltype (call())()>> (std::move (call));
+        auto result = task->get_future();
+        std::thread ([task] { (*task)(); }).detach();
+        if (result.wait_for (std::chrono::seconds (5)) != std::future_status::ready)
+            return std::nullopt;
+        return result.get();
+    }
 }
 
 TEST_F (ScaledEditorTest, TheScaleFileLivesInTheUsersApplicationData)
@@ -147,6 +168,58 @@ TEST_F (ScaledEditorTest, AnyFileInThePlaceOfTheScaleFileGivesAValidScale)
             out.writeText ("8", false, false, nullptr);
     }
     EXPECT_FLOAT_EQ (qv::readUiScale (file), 1.0f);
+}
+
+// Only a regular file, or a link to one, is read: a pipe would block the open until a writer came,
+// a device may never end. Storing a scale replaces whatever stands there without opening it.
+TEST_F (ScaledEditorTest, ReadsOnlyARegularFileAndNeverBlocks)
+{
+    const auto file = qv::uiScaleFile();
+    const auto folder = file.getParentDirectory();
+    const auto pipe = folder.getChildFile ("pipe");
+    const auto text = folder.getChildFile ("text");
+    const auto makePipe = [] (const juce::File& f) { return mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; };
+    const auto linkTo = [&file] (const juce::File& target) { return target.createSymbolicLink (file, true); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> make;
+        float scale;
+        bool deniedByPermissions;
+    };
+    const Case cases[] = {
+        { "a pipe", [&] { return makePipe (file); }, 1.0f, false },
+        { "a link to a pipe", [&] { return makePipe (pipe) && linkTo (pipe); }, 1.0f, false },
+        { "a link to /dev/zero", [&] { return linkTo (juce::File ("/dev/zero")); }, 1.0f, false },
+        { "a link to a file holding 85", [&] { return text.replaceWithText ("85") && linkTo (text); }, 0.85f, false },
+        { "a file holding 85 nobody may read",
+          [&] { return file.replaceWithText ("85") && chmod (file.getFullPathName().toRawUTF8(), 0) == 0; },
+          1.0f, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Permissions do not stop root from reading: the row would only say so.
+        if (c.deniedByPermissions && geteuid() == 0)
+            continue;
+
+        clearScaleFile();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (c.make());
+
+        const auto read = resultInTime ([file] { return qv::readUiScale (file); });
+        ASSERT_TRUE (read.has_value()) << "reading blocked";
+        EXPECT_FLOAT_EQ (*read, c.scale);
+
+        ASSERT_TRUE (resultInTime ([file] { qv::writeUiScale (file, 0.75f); return true; }).has_value()) << "writing blocked";
+        EXPECT_FALSE (file.isSymbolicLink()) << "a link is replaced, not written through";
+        EXPECT_FLOAT_EQ (qv::readUiScale (file), 0.75f);
+        if (text.exists())
+        {
+            EXPECT_EQ (text.loadFileAsString(), "85");
+        }
+    }
 }
 
 TEST_F (ScaledEditorTest, FollowsAContentThatResizesItself)
