@@ -123,7 +123,7 @@ void StereoProcessor::prepareToPlay (double sampleRate, int)
     lin.prepare (blockLengthForRate (sampleRate));
 
     linearActive = phaseParam->load() < 0.5f;
-    setLatencySamples (linearActive ? linearLatencyFor (lin.size) : 0);
+    reportLatency (linearActive ? linearLatencyFor (lin.size) : 0);
 
     minPhase.prepare (sampleRate);
     minimumPhaseCrossovers = {};
@@ -157,6 +157,12 @@ void StereoProcessor::prepareToPlay (double sampleRate, int)
 
 void StereoProcessor::releaseResources() {}
 
+void StereoProcessor::reportLatency (int samples)
+{
+    setLatencySamples (samples);
+    latency.store (samples, std::memory_order_relaxed);
+}
+
 void StereoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -171,7 +177,7 @@ void StereoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         lin.clear();
         minPhase.reset();
         // The framework passes the new latency on to the host from here.
-        setLatencySamples (linearActive ? linearLatencyFor (lin.size) : 0);
+        reportLatency (linearActive ? linearLatencyFor (lin.size) : 0);
     }
 
     crossovers = BandSplit::effectiveCrossovers (crossoverParam[0]->load(), crossoverParam[1]->load(),

@@ -60,6 +60,8 @@ public:
     std::array<std::atomic<float>, scopeSize> scopeL {};
     std::array<std::atomic<float>, scopeSize> scopeR {};
     std::atomic<int> scopeWritePos { 0 };
+    // The latency last reported to the host (the framework's own copy is not for other threads).
+    std::atomic<int> latency { 0 };
 
     // Written by the editor, read by the audio thread.
     std::atomic<int> soloBand { -1 };
@@ -79,6 +81,7 @@ private:
     using BandFrames = std::array<const float*, numSignals>;
 
     static float gainForDecibels (float decibels) noexcept;
+    void reportLatency (int samples);
     void setSmootherTargets (bool honourBypasses, int solo, bool jump) noexcept;
     void runSamples (float* left, float* right, int numSamples) noexcept;
     void runChunk (float* left, float* right, int numSamples) noexcept;

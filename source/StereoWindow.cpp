@@ -15,6 +15,8 @@ namespace
             processor, processor.apvts, StereoWindow::slots(), "Daredo", "Corr",
             [&processor] { return StereoWindow::meterValueFor (processor.correlation.load()); }, 1.0f,
             [&processor] { return StereoWindow::meterTextFor (processor.correlation.load()); });
+        // A phase switch changes the latency on the audio thread.
+        editor->setLatencySource ([&processor] { return processor.latency.load (std::memory_order_relaxed); });
 
         // The knobs that shape the side signal share the display's colour for processed side.
         const char* const violetKnobs[] = { ParameterIds::width[0], ParameterIds::width[1], ParameterIds::width[2],

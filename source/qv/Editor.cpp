@@ -77,6 +77,7 @@ namespace qv
           meterLabel (std::move (meterCaption)),
           meterSource (std::move (meterValueSource)),
           meterText (std::move (meterTextSource)),
+          latencySource ([&owner = audioProcessor] { return owner.getLatencySamples(); }),
           meterMax (meterFullScale)
     {
         // Before any child exists, so that every child draws through our look.
@@ -516,7 +517,7 @@ namespace qv
         g.drawText (title, floatRect (left + 8, 0, juce::jmax (getWidth() - left - 8, 0), juce::jmin (getHeight(), 44)),
                     juce::Justification::centredLeft, true);
 
-        lastLatency = processor.getLatencySamples();
+        lastLatency = latencySource();
         const auto text = latencyText (lastLatency, processor.getSampleRate());
         const auto titleWidth = (int) std::nearbyint (textWidth (titleFont, title));
         g.setColour (kCream.withAlpha ((juce::uint8) 0x73));
@@ -598,7 +599,7 @@ namespace qv
     void Editor::timerCallback()
     {
         // Paint records the latency it drew, so this repeats until the header has been painted again.
-        if (processor.getLatencySamples() != lastLatency)
+        if (latencySource() != lastLatency)
             repaint (0, 0, getWidth(), headerBand);
 
         // Rises show at once, falls decay (about 148 ms at this tick). A NaN reading counts as 0.
@@ -611,6 +612,12 @@ namespace qv
     }
 
     //==============================================================================
+    void Editor::setLatencySource (std::function<int()> source)
+    {
+        latencySource = std::move (source);
+        lastLatency = -1; // so that the readout is redrawn from the new source
+    }
+
     void Editor::setNeonBackdrop (bool intense)
     {
         backdropCache = {};

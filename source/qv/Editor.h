@@ -53,6 +53,10 @@ namespace qv
                 std::function<juce::String()> meterText);
         ~Editor() override;
 
+        // Where the latency readout reads from; by default the processor's own latency, which
+        // is only safe when the audio thread never changes it.
+        void setLatencySource (std::function<int()> source);
+
         // Installs the neon backdrop behind everything; `intense` draws it at full strength.
         void setNeonBackdrop (bool intense);
 
@@ -92,6 +96,7 @@ namespace qv
         juce::String meterLabel;
         std::function<float()> meterSource;
         std::function<juce::String()> meterText;
+        std::function<int()> latencySource;
         float meterMax = 1.0f;
         float meterValue = 0.0f;
         juce::Rectangle<int> meterBounds;

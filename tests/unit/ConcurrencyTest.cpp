@@ -145,12 +145,9 @@ TEST (Concurrency, AudioAutomationStateRestoreAndWindowTogether)
 
 // A phase switch makes the audio thread report a new latency while the window's timer and paint
 // read it for the readout. Kept apart from the test above, whose audits would count the lock the
-// framework takes to pass the latency on.
-//
-// Disabled until the window reads a latency the processor publishes atomically: the framework
-// keeps its latency in a plain int that the audio thread writes, a data race ThreadSanitizer
-// reports here within seconds.
-TEST (Concurrency, DISABLED_PhaseSwitchesWhileTheWindowShowsTheLatency)
+// framework takes to pass the latency on. The framework keeps its latency in a plain int, so the
+// window reads the copy the processor publishes atomically.
+TEST (Concurrency, PhaseSwitchesWhileTheWindowShowsTheLatency)
 {
     StereoProcessor processor;
     processor.prepareToPlay (48000, 512);
