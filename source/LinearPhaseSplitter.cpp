@@ -217,9 +217,9 @@ void LinearPhaseSplitter::designKernels (const BandSplit::Crossovers& previous, 
     for (size_t k = 0; k <= bins / 2; ++k)
     {
         const double f = static_cast<double> (k) * binWidth;
-        const double l1 = lowPassMagnitude (f, designed[0]);
-        const double l2 = lowPassMagnitude (f, designed[1]);
-        const double l3 = lowPassMagnitude (f, designed[2]);
+        const double l1 = lowPassMagnitude (f, static_cast<double> (designed[0]));
+        const double l2 = lowPassMagnitude (f, static_cast<double> (designed[1]));
+        const double l3 = lowPassMagnitude (f, static_cast<double> (designed[2]));
         const std::array<double, numBands - 1> target { l1 * l2, (1.0 - l1) * l2, (1.0 - l2) * l3 };
         for (size_t b = 0; b < kernel.size(); ++b)
             if (stale[b])

@@ -445,7 +445,7 @@ void StereoProcessor::measureOutput (const float* left, const float* right, int 
     double lr = 0.0, ll = 0.0, rr = 0.0;
     for (size_t i = 0; i < n; ++i)
     {
-        const double l = left[i], r = right[i];
+        const auto l = static_cast<double> (left[i]), r = static_cast<double> (right[i]);
         lr += weights[i] * (l * r);
         ll += weights[i] * (l * l);
         rr += weights[i] * (r * r);

@@ -8,7 +8,7 @@ namespace
 {
     constexpr double pi = juce::MathConstants<double>::pi;
 
-    double lowPass (double f, double fc) { return 1.0 / (1.0 + std::pow (f / fc, 4.0)); }
+    double lowPass (double f, float fc) { return 1.0 / (1.0 + std::pow (f / static_cast<double> (fc), 4.0)); }
     double sq (float x) { return static_cast<double> (x) * static_cast<double> (x); }
 }
 
