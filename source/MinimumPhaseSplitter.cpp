@@ -25,36 +25,11 @@ void MinimumPhaseSplitter::setCrossovers (const BandSplit::Crossovers& frequenci
     allpassHigh.setCutoffFrequency (frequencies[2]);
 }
 
-forcedinline void MinimumPhaseSplitter::split (Filters& f, Lanes signals, std::array<Lanes, BandSplit::numBands>& bands) noexcept
-{
-    Lanes low, high;
-    f.xoverMid.processSample (signals, low, high);
-
-    // Each branch is turned by the all-pass of the split made in the other branch, so
-    // that all four bands carry the same phase and sum back to a flat response.
-    low = f.allpassHigh.processSample (low);
-    high = f.allpassLow.processSample (high);
-
-    f.xoverLow.processSample (low, bands[0], bands[1]);
-    f.xoverHigh.processSample (high, bands[2], bands[3]);
-}
-
 void MinimumPhaseSplitter::process (const BandSplit::Inputs& in, BandSplit::Bands& out) noexcept
 {
-    static_assert (BandSplit::numSignals <= static_cast<int> (LinkwitzRileyLanes::maxChannels));
-
-    alignas (16) float signals[Lanes::SIMDNumElements] = { in[BandSplit::mid], in[BandSplit::side], in[BandSplit::synth] };
-    std::array<Lanes, BandSplit::numBands> bands;
-    Filters filters { xoverLow, xoverMid, xoverHigh, allpassLow, allpassHigh };
-    split (filters, Lanes::fromRawArray (signals), bands);
-
-    for (size_t b = 0; b < BandSplit::numBands; ++b)
-    {
-        alignas (16) float lanes[Lanes::SIMDNumElements];
-        bands[b].copyToRawArray (lanes);
-        for (size_t signal = 0; signal < BandSplit::numSignals; ++signal)
-            out[signal][b] = lanes[signal];
-    }
+    alignas (16) std::array<std::array<float, BandSplit::numBands>, BandSplit::numSignals> frames;
+    process ({ &in[0], &in[1], &in[2] }, 1, { frames[0].data(), frames[1].data(), frames[2].data() });
+    out = frames;
 }
 
 void MinimumPhaseSplitter::process (const std::array<const float*, BandSplit::numSignals>& in, int numSamples,
@@ -74,6 +49,7 @@ void MinimumPhaseSplitter::process (const std::array<const float*, BandSplit::nu
 // would not fit, and state kept in memory puts a store and a load into every recursion).
 void MinimumPhaseSplitter::splitFirstStage (const std::array<const float*, BandSplit::numSignals>& in, int length) noexcept
 {
+    static_assert (BandSplit::numSignals <= static_cast<int> (LinkwitzRileyLanes::maxChannels));
     auto mid = xoverMid, lowAllpass = allpassLow, highAllpass = allpassHigh;
     for (size_t i = 0; i < static_cast<size_t> (length); ++i)
     {

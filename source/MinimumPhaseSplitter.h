@@ -28,12 +28,6 @@ public:
 
 private:
     using Lanes = LinkwitzRileyLanes::Lanes;
-    struct Filters
-    {
-        LinkwitzRileyLanes &xoverLow, &xoverMid, &xoverHigh, &allpassLow, &allpassHigh;
-    };
-    static void split (Filters& filters, Lanes signals, std::array<Lanes, BandSplit::numBands>& bands) noexcept;
-
     static constexpr int maxRun = 128;
     void splitFirstStage (const std::array<const float*, BandSplit::numSignals>& in, int length) noexcept;
     void splitSecondStage (int length, const std::array<float*, BandSplit::numSignals>& frames) noexcept;

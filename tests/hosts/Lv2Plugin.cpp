@@ -21,7 +21,6 @@ namespace
 Lv2Plugin::Lv2Plugin (const std::string& bundlePath, const std::string& uri) : pluginUri (uri)
 {
     world = lilv_world_new();
-    lilv_world_load_specifications (world);
     const Node bundle (lilv_new_file_uri (world, nullptr, (bundlePath + "/").c_str()));
     lilv_world_load_bundle (world, bundle.get());
 
