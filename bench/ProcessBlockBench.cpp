@@ -10,7 +10,7 @@
 #include <vector>
 
 #if defined(__GLIBC__)
- #include <malloc.h>
+#include <malloc.h>
 #endif
 
 namespace
@@ -114,12 +114,12 @@ namespace
 
     size_t heapInUse()
     {
-       #if defined(__GLIBC__)
+#if defined(__GLIBC__)
         const auto info = mallinfo2();
         return info.uordblks + info.hblkhd;
-       #else
+#else
         return 0;
-       #endif
+#endif
     }
 
     // Heap taken by one prepared instance (parameters and state included), and what it takes

@@ -19,12 +19,12 @@ struct DisplayGeometry
     DisplayGeometry (float width, float height, const std::array<float, 3>& crossovers);
 
     juce::Rectangle<float> frame;
-    float iw = 0, ih = 0;         // inner area, at (12, 12)
-    float sw = 0, sh = 0;         // vectorscope area, at (12, 12)
-    juce::Point<float> centre;    // vectorscope centre
-    float radius = 0;             // vectorscope radius
-    float bx = 0, bw2 = 0;        // band area: left edge and width
-    float ph = 0, yB = 0;         // plot height and bottom
+    float iw = 0, ih = 0;                     // inner area, at (12, 12)
+    float sw = 0, sh = 0;                     // vectorscope area, at (12, 12)
+    juce::Point<float> centre;                // vectorscope centre
+    float radius = 0;                         // vectorscope radius
+    float bx = 0, bw2 = 0;                    // band area: left edge and width
+    float ph = 0, yB = 0;                     // plot height and bottom
     std::array<float, numBands + 1> edges {}; // band i spans edges[i] to edges[i + 1]
 
     // Position of a frequency on the logarithmic axis, and its inverse.

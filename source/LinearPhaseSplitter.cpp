@@ -278,8 +278,10 @@ void LinearPhaseSplitter::makeWindow()
         if (r > half)
             weight = 0.0f;
         else if (r > flat)
-            weight = 0.5f + 0.5f * std::cos (juce::MathConstants<float>::pi * static_cast<float> (r - flat)
-                                             / static_cast<float> (flat + 1));
+        {
+            const float taper = static_cast<float> (r - flat) / static_cast<float> (flat + 1);
+            weight = 0.5f + 0.5f * std::cos (juce::MathConstants<float>::pi * taper);
+        }
         window[static_cast<size_t> (i)] = weight * scale;
     }
 }

@@ -69,7 +69,7 @@ private:
     // the real part and side as the imaginary part (a real kernel keeps them apart), and
     // the synthetic side alone.
     ComplexFft::Buffer midSideHistory, synthHistory;
-    std::array<ComplexFft::Buffer, numSignals> output; // N frames of four bands
+    std::array<ComplexFft::Buffer, numSignals> output;       // N frames of four bands
     ComplexFft::Buffer spectrum, product, response, scratch; // 2 N complex points each
 
     // Bands 0 to 2, a real gain per bin over all 2 N bins (each twice, for the real and the

@@ -65,7 +65,7 @@ private:
 
         const float difference = std::abs (a - b);
         return difference <= std::numeric_limits<float>::min()
-            || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+               || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
     }
 
     float current = 0.0f;

@@ -27,14 +27,31 @@ namespace
         while (i < text.size())
         {
             const auto c = static_cast<unsigned char> (text[i]);
-            if (c < 0x80) { ++i; continue; }
+            if (c < 0x80)
+            {
+                ++i;
+                continue;
+            }
 
             int extra = 0;
             juce::uint32 codePoint = 0;
-            if (c >= 0xc2 && c <= 0xdf)      { extra = 1; codePoint = c & 0x1fu; }
-            else if (c >= 0xe0 && c <= 0xef) { extra = 2; codePoint = c & 0x0fu; }
-            else if (c >= 0xf0 && c <= 0xf4) { extra = 3; codePoint = c & 0x07u; }
-            else return false;
+            if (c >= 0xc2 && c <= 0xdf)
+            {
+                extra = 1;
+                codePoint = c & 0x1fu;
+            }
+            else if (c >= 0xe0 && c <= 0xef)
+            {
+                extra = 2;
+                codePoint = c & 0x0fu;
+            }
+            else if (c >= 0xf0 && c <= 0xf4)
+            {
+                extra = 3;
+                codePoint = c & 0x07u;
+            }
+            else
+                return false;
 
             if (i + static_cast<size_t> (extra) >= text.size())
                 return false;
@@ -174,11 +191,31 @@ namespace
             const auto body = text.substr (pos + 1, end - pos - 1);
             pos = end + 1;
 
-            if (body == "amp")  { out += '&';  return true; }
-            if (body == "lt")   { out += '<';  return true; }
-            if (body == "gt")   { out += '>';  return true; }
-            if (body == "quot") { out += '"';  return true; }
-            if (body == "apos") { out += '\''; return true; }
+            if (body == "amp")
+            {
+                out += '&';
+                return true;
+            }
+            if (body == "lt")
+            {
+                out += '<';
+                return true;
+            }
+            if (body == "gt")
+            {
+                out += '>';
+                return true;
+            }
+            if (body == "quot")
+            {
+                out += '"';
+                return true;
+            }
+            if (body == "apos")
+            {
+                out += '\'';
+                return true;
+            }
 
             if (body.size() < 2 || body[0] != '#')
                 return false;
@@ -238,8 +275,18 @@ namespace
                 if (atEnd())
                     return false;
 
-                if (startsWith ("/>")) { pos += 2; isEmpty = true; return true; }
-                if (text[pos] == '>')  { ++pos; isEmpty = false; return true; }
+                if (startsWith ("/>"))
+                {
+                    pos += 2;
+                    isEmpty = true;
+                    return true;
+                }
+                if (text[pos] == '>')
+                {
+                    ++pos;
+                    isEmpty = false;
+                    return true;
+                }
 
                 if (pos == before)
                     return false; // attributes must be separated by white space

@@ -79,8 +79,16 @@ namespace editortest
         std::vector<juce::Rectangle<int>> areas;
 
         void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { areas.push_back ({ -1, -1, -1, -1 }); return true; }
-        bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return true; }
+        bool invalidateAll() override
+        {
+            areas.push_back ({ -1, -1, -1, -1 });
+            return true;
+        }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            areas.push_back (area);
+            return true;
+        }
         void releaseResources() override {}
     };
 

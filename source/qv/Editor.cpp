@@ -178,8 +178,7 @@ namespace qv
         control.button = std::make_unique<juce::TextButton> (slot.text);
         addAndMakeVisible (*control.button);
 
-        control.button->onClick = [this, ids = slot.resets]
-        {
+        control.button->onClick = [this, ids = slot.resets] {
             for (const auto& id : ids)
             {
                 if (auto* parameter = state.getParameter (id.trim()))
@@ -267,8 +266,7 @@ namespace qv
         auto& button = *control.button;
         control.buttonAttachment = std::make_unique<juce::ParameterAttachment> (
             choice,
-            [b = &button, c = &choice, inverted] (float v)
-            {
+            [b = &button, c = &choice, inverted] (float v) {
                 const bool on = v > 0.5f;
                 b->setButtonText (c->choices[on ? 1 : 0]);
                 b->setToggleState (on != inverted, juce::dontSendNotification);
@@ -290,8 +288,7 @@ namespace qv
         auto& button = *control.button;
         control.buttonAttachment = std::make_unique<juce::ParameterAttachment> (
             choice,
-            [b = &button, c = &choice, hasOff, indexOf] (float v)
-            {
+            [b = &button, c = &choice, hasOff, indexOf] (float v) {
                 const int i = indexOf (v);
                 b->setColour (juce::TextButton::buttonOnColourId, i == 2 && hasOff ? orange : kCyan);
                 const auto text = c->choices[i];
@@ -301,8 +298,7 @@ namespace qv
             },
             nullptr);
 
-        button.onClick = [a = control.buttonAttachment.get(), c = &choice, hasOff, indexOf]
-        {
+        button.onClick = [a = control.buttonAttachment.get(), c = &choice, hasOff, indexOf] {
             const int i = indexOf (c->convertFrom0to1 (normalisedValue (*c)));
             const int next = hasOff ? nextWithOff[i] : nextWithoutOff[i];
             a->setValueAsCompleteGesture ((float) next);
@@ -367,8 +363,7 @@ namespace qv
         }
 
         // While the status is on the knob shows the status word, fades and lets clicks through to the editor.
-        auto refreshStatus = [c = &control, word]
-        {
+        auto refreshStatus = [c = &control, word] {
             const bool on = c->statusParam->getValue() > 0.5f;
             auto& slider = *c->slider;
             slider.setInterceptsMouseClicks (! on, ! on);
@@ -624,8 +619,7 @@ namespace qv
         const float intensity = intense ? 1.0f : 0.55f;
 
         // Rendered once at twice the size, so it stays sharp when the window is scaled, then only copied.
-        backdrop = [this, intensity] (juce::Graphics& g, juce::Rectangle<int> area)
-        {
+        backdrop = [this, intensity] (juce::Graphics& g, juce::Rectangle<int> area) {
             if (area.isEmpty())
                 return;
 

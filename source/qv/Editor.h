@@ -25,7 +25,7 @@ namespace qv
         // so they are destroyed first.
         struct Control
         {
-            int x = 0;           // cell position relative to the grid
+            int x = 0; // cell position relative to the grid
             int y = 0;
             int height = 122;
             juce::String paramId; // empty for a reset button

@@ -13,10 +13,10 @@ namespace qv
         struct KnobGeometry
         {
             float centreX, centreY;
-            float diameter;     // of the usable square
-            float radius;       // knob body
-            float haloRadius;   // drop shadow
-            float arcRadius;    // value track
+            float diameter;   // of the usable square
+            float radius;     // knob body
+            float haloRadius; // drop shadow
+            float arcRadius;  // value track
             float faceInset;
             float faceRadius;
         };

@@ -61,8 +61,7 @@ namespace qv
     void NeonBackdrop::Ribbon::draw (juce::Graphics& g) const
     {
         // Follows one line from start to end (or back); only the very first point of a path opens it.
-        auto trace = [this] (juce::Path& p, float c, int steps, bool forward, bool opens)
-        {
+        auto trace = [this] (juce::Path& p, float c, int steps, bool forward, bool opens) {
             for (int k = 0; k <= steps; ++k)
             {
                 const auto pt = point (c, (float) (forward ? k : steps - k) / (float) steps);

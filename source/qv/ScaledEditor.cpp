@@ -49,7 +49,7 @@ namespace qv
         size_t readRegularFilePrefix (const juce::File& file, char* buffer, size_t capacity)
         {
             const auto path = file.getFullPathName();
-            struct stat info {};
+            struct stat info = {};
             if (::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
                 return 0;
 

@@ -14,7 +14,14 @@ namespace qv
     //   "id>status"         knob whose status parameter is shown on a button below it
     struct Slot
     {
-        enum class Kind { section, power, spacer, reset, parameter };
+        enum class Kind
+        {
+            section,
+            power,
+            spacer,
+            reset,
+            parameter
+        };
 
         Kind kind = Kind::parameter;
         juce::String text;        // section title or reset button text

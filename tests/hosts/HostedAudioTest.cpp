@@ -85,7 +85,7 @@ TEST_F (HostedAudio, ImpulseLeavesExactlyTheReportedLatencyLater)
     for (const auto* channel : { &left, &right })
     {
         const auto loudest = std::max_element (channel->begin(), channel->end(),
-            [] (float a, float b) { return std::abs (a) < std::abs (b); });
+                                               [] (float a, float b) { return std::abs (a) < std::abs (b); });
         EXPECT_EQ (static_cast<size_t> (loudest - channel->begin()), impulseAt + reported);
         EXPECT_NEAR (*loudest, 1.0f, 1.0e-3f);
     }

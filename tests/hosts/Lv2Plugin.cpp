@@ -79,7 +79,7 @@ std::vector<std::string> Lv2Plugin::writableParameters() const
     if (auto* nodes = lilv_plugin_get_value (plugin, writable.get()))
     {
         LILV_FOREACH (nodes, i, nodes)
-            result.emplace_back (lilv_node_as_uri (lilv_nodes_get (nodes, i)));
+        result.emplace_back (lilv_node_as_uri (lilv_nodes_get (nodes, i)));
         lilv_nodes_free (nodes);
     }
     return result;

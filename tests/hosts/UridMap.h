@@ -2,9 +2,9 @@
 
 #include <lv2/urid/urid.h>
 
+#include <deque>
 #include <string>
 #include <unordered_map>
-#include <deque>
 
 // The host side of the URID feature: a two-way table of URIs and small integers.
 class UridMap

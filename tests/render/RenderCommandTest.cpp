@@ -69,11 +69,11 @@ TEST_F (Render, SavedStateRestoresTheSameSettings)
     writeWav ("in.wav", noise (2, 8000, 6));
 
     ASSERT_EQ (render ({ "in.wav", "first.wav", "--set", "w2=150", "--set", "phase=Minimum", "--set", "out=-3dB",
-                   "--save-state", "settings.state", "--quiet" }),
-        RenderCommand::success)
+                         "--save-state", "settings.state", "--quiet" }),
+               RenderCommand::success)
         << err;
     ASSERT_EQ (render ({ "in.wav", "second.wav", "--state", "settings.state", "--save-state", "again.state" }),
-        RenderCommand::success)
+               RenderCommand::success)
         << err;
 
     juce::MemoryBlock first, again;
@@ -97,7 +97,8 @@ TEST_F (Render, SummaryReportsLevelsCorrelationAndSideShares)
 
     ASSERT_EQ (render ({ "mono.wav", "out.wav" }), RenderCommand::success) << err;
     for (const char* expected : { "0:01.000", "Peak in", "Peak out", "Output correlation +1.00", "Low Mid", "High" })
-        EXPECT_NE (out.find (expected), std::string::npos) << expected << " in\n" << out;
+        EXPECT_NE (out.find (expected), std::string::npos) << expected << " in\n"
+                                                           << out;
 }
 
 TEST_F (Render, OutOfRangeValueIsClampedWithAWarning)

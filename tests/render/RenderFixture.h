@@ -2,9 +2,9 @@
 
 #include "RenderCommand.h"
 
+#include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
-#include <gtest/gtest.h>
 
 #include <sstream>
 
@@ -49,7 +49,7 @@ protected:
         juce::WavAudioFormat wav;
         auto stream = std::make_unique<juce::FileOutputStream> (target);
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
-            static_cast<unsigned int> (buffer.getNumChannels()), bits, {}, 0));
+                                                                              static_cast<unsigned int> (buffer.getNumChannels()), bits, {}, 0));
         if (writer != nullptr)
         {
             stream.release();
@@ -72,7 +72,7 @@ protected:
 
     // The largest difference between `output` and `input` delayed by `delay`, in dB of full scale.
     static float differenceDb (const juce::AudioBuffer<float>& output, int outputChannel,
-        const juce::AudioBuffer<float>& input, int inputChannel, int delay)
+                               const juce::AudioBuffer<float>& input, int inputChannel, int delay)
     {
         float worst = 0.0f;
         for (int i = 0; i < output.getNumSamples(); ++i)

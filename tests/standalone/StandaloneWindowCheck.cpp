@@ -16,10 +16,10 @@
 #include <fstream>
 #include <set>
 #include <string>
-#include <utility>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -60,7 +60,7 @@ namespace
         if (XGetClassHint (display, window, &hint))
         {
             named = (hint.res_name != nullptr && std::string (hint.res_name) == windowTitle)
-                 || (hint.res_class != nullptr && std::string (hint.res_class) == windowTitle);
+                    || (hint.res_class != nullptr && std::string (hint.res_class) == windowTitle);
             XFree (hint.res_name);
             XFree (hint.res_class);
         }
@@ -94,20 +94,21 @@ namespace
         XWindowAttributes attributes;
         XGetWindowAttributes (display, window, &attributes);
         XImage* image = XGetImage (display, window, 0, 0, static_cast<unsigned> (attributes.width),
-            static_cast<unsigned> (attributes.height), AllPlanes, ZPixmap);
+                                   static_cast<unsigned> (attributes.height), AllPlanes, ZPixmap);
         if (image == nullptr)
             return 0;
 
         std::set<unsigned long> colours;
         std::ofstream file (path, std::ios::binary);
-        file << "P6\n" << attributes.width << " " << attributes.height << "\n255\n";
+        file << "P6\n"
+             << attributes.width << " " << attributes.height << "\n255\n";
         for (int y = 0; y < attributes.height; ++y)
             for (int x = 0; x < attributes.width; ++x)
             {
                 const auto pixel = XGetPixel (image, x, y);
                 colours.insert (pixel);
                 const char rgb[] = { static_cast<char> ((pixel >> 16) & 0xff), static_cast<char> ((pixel >> 8) & 0xff),
-                    static_cast<char> (pixel & 0xff) };
+                                     static_cast<char> (pixel & 0xff) };
                 file.write (rgb, 3);
             }
         std::printf ("window %dx%d, %zu colours, screenshot %s\n", attributes.width, attributes.height, colours.size(), path);

@@ -10,7 +10,11 @@ namespace
     struct Library
     {
         Library() : handle (dlopen (DAREDO_AU_STANDIN_PATH, RTLD_NOW | RTLD_LOCAL)) {}
-        ~Library() { if (handle != nullptr) dlclose (handle); }
+        ~Library()
+        {
+            if (handle != nullptr)
+                dlclose (handle);
+        }
         Library (const Library&) = delete;
         Library& operator= (const Library&) = delete;
 

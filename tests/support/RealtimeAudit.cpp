@@ -184,12 +184,12 @@ void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexce
 // ---- synchronisation ----------------------------------------------------------------------
 
 // Each replaced call counts once and forwards to the C library's function of the same name.
-#define DAREDO_AUDITED_SYNC_CALL_VERSIONED(name, version, params, args)                \
-    extern "C" int name params noexcept                                                \
-    {                                                                                  \
-        static std::atomic<void*> cache { nullptr };                                   \
-        countLock();                                                                   \
-        return real<int (*) params> (cache, #name, version) args;                     \
+#define DAREDO_AUDITED_SYNC_CALL_VERSIONED(name, version, params, args) \
+    extern "C" int name params noexcept                                 \
+    {                                                                   \
+        static std::atomic<void*> cache { nullptr };                    \
+        countLock();                                                    \
+        return real<int (*) params> (cache, #name, version) args;       \
     }
 #define DAREDO_AUDITED_SYNC_CALL(name, params, args) DAREDO_AUDITED_SYNC_CALL_VERSIONED (name, nullptr, params, args)
 #define DAREDO_AUDITED_COND_CALL(name, params, args) DAREDO_AUDITED_SYNC_CALL_VERSIONED (name, "GLIBC_2.3.2", params, args)

@@ -147,9 +147,9 @@ void ReferenceImager::runLinearBlock()
         {
             const auto r = static_cast<int> (std::min (i, bins - i));
             const int flat = size / 4, half = size / 2;
-            window[i] = r > half ? 0.0f
-                      : r > flat ? 0.5f + 0.5f * std::cos (juce::MathConstants<float>::pi * static_cast<float> (r - flat) / static_cast<float> (flat + 1))
-                                 : 1.0f;
+            window[i] = r > half   ? 0.0f
+                        : r > flat ? 0.5f + 0.5f * std::cos (juce::MathConstants<float>::pi * static_cast<float> (r - flat) / static_cast<float> (flat + 1))
+                                   : 1.0f;
         }
         for (size_t b = 0; b < numBands; ++b)
         {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StereoProcessor.h"
 #include "Signals.h"
+#include "StereoProcessor.h"
 
 #include <initializer_list>
 #include <utility>

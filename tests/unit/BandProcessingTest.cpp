@@ -16,7 +16,7 @@ namespace
 
     // Processes the same stereo noise with and without the given settings, in minimum phase.
     std::pair<TestProcessor::Stereo, TestProcessor::Stereo> withAndWithout (Settings settings, int soloBand = -1,
-                                                                          int length = 8192)
+                                                                            int length = 8192)
     {
         TestProcessor changed (rate, { { "phase", 1.0f } }), neutral (rate, { { "phase", 1.0f } });
         for (const auto& [id, value] : settings)
@@ -71,7 +71,12 @@ TEST (BandProcessing, StereoizeMakesAHighPassedSideFromTheMid)
 
 TEST (BandProcessing, BypassKeepsTheSplittersSideAfterA30msRamp)
 {
-    struct Case { const char* name; Settings settings; int soloBand; };
+    struct Case
+    {
+        const char* name;
+        Settings settings;
+        int soloBand;
+    };
     const Case cases[] = {
         { "global bypass", { { "bypass", 1 }, { "w1", 0 }, { "w3", 200 }, { "stereoize", 100 }, { "rotate", 30 }, { "out", -12 }, { "mono", 1 } }, -1 },
         // Heard alone, so that only the bypassed band's side reaches the output.
@@ -93,7 +98,7 @@ TEST (BandProcessing, BypassKeepsTheSplittersSideAfterA30msRamp)
 TEST (BandProcessing, SoloFadesTheOtherBandsOver20ms)
 {
     TestProcessor p (rate, { { "phase", 1.0f } });
-    const int length = 6 * 735; // whole periods: the tone runs on seamlessly from call to call
+    const int length = 6 * 735;                     // whole periods: the tone runs on seamlessly from call to call
     const auto lowTone = sine (60.0, rate, length); // in band 0 only
     p.processMono (lowTone);
 

@@ -40,7 +40,11 @@ TEST (DisplayGeometry, FrequencyAxisRunsLogarithmicallyFrom20HzTo20kHz)
 
 TEST (DisplayGeometry, KeepsBandEdgesApartOnlyForDrawing)
 {
-    struct Case { std::array<float, 3> crossovers; std::array<float, 5> edges; };
+    struct Case
+    {
+        std::array<float, 3> crossovers;
+        std::array<float, 5> edges;
+    };
     const Case cases[] = {
         { { 120.0f, 1000.0f, 6000.0f }, { 20.0f, 120.0f, 1000.0f, 6000.0f, 20000.0f } },
         { { 400.0f, 300.0f, 2000.0f }, { 20.0f, 400.0f, 600.0f, 2000.0f, 20000.0f } },
@@ -67,13 +71,22 @@ TEST (DisplayGeometry, ASizeOfNothingGivesNoNegativeOrUndefinedMeasures)
 TEST (DisplayGeometry, CrossoverAndScaleLabels)
 {
     const std::pair<float, const char*> crossovers[] = {
-        { 120.0f, "120" }, { 40.4f, "40" }, { 999.6f, "1000" }, { 1000.0f, "1.0k" }, { 6000.0f, "6.0k" }, { 12000.0f, "12.0k" },
+        { 120.0f, "120" },
+        { 40.4f, "40" },
+        { 999.6f, "1000" },
+        { 1000.0f, "1.0k" },
+        { 6000.0f, "6.0k" },
+        { 12000.0f, "12.0k" },
     };
     for (const auto& [f, text] : crossovers)
         EXPECT_EQ (StereoDisplay::crossoverLabel (f), text) << f;
 
     const std::pair<int, const char*> marks[] = {
-        { 50, "50" }, { 500, "500" }, { 1000, "1k" }, { 2000, "2k" }, { 10000, "10k" },
+        { 50, "50" },
+        { 500, "500" },
+        { 1000, "1k" },
+        { 2000, "2k" },
+        { 10000, "10k" },
     };
     for (const auto& [f, text] : marks)
         EXPECT_EQ (StereoDisplay::scaleLabel (f), text) << f;
@@ -81,7 +94,12 @@ TEST (DisplayGeometry, CrossoverAndScaleLabels)
 
 TEST (DisplayGeometry, EffectiveWidthScalesWithTheMixAndIgnoresABypassedBand)
 {
-    struct Case { float width, mix; bool bypassed; float factor; };
+    struct Case
+    {
+        float width, mix;
+        bool bypassed;
+        float factor;
+    };
     const Case cases[] = {
         { 100.0f, 100.0f, false, 1.0f },
         { 0.0f, 100.0f, false, 0.0f },

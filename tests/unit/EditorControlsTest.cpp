@@ -47,7 +47,13 @@ TEST_F (ControlsTest, SwitchShowsTheChoiceAndTogglesAsOneGesture)
 TEST_F (ControlsTest, ThreeStateButtonCyclesAndTurnsOrangeOnItsThirdState)
 {
     const juce::Colour orange (0xffff9f43);
-    struct Case { const char* id; std::vector<float> steps; std::vector<const char*> texts; bool hasOff; };
+    struct Case
+    {
+        const char* id;
+        std::vector<float> steps;
+        std::vector<const char*> texts;
+        bool hasOff;
+    };
     const Case cases[] = {
         { "tri", { 2, 1, 0 }, { "High", "Low", "Off" }, true },
         { "abc", { 1, 2, 0 }, { "B", "C", "A" }, false },

@@ -47,7 +47,11 @@ TEST (EditorModel, PluginSlotListBuildsSevenColumnsOfFourRows)
 TEST (EditorModel, ColumnsCountEveryCellTakingSlotUpToSeven)
 {
     TestProcessor processor;
-    struct Case { juce::StringArray slots; int columns, width, height; };
+    struct Case
+    {
+        juce::StringArray slots;
+        int columns, width, height;
+    };
     const Case cases[] = {
         { {}, 1, 364, 220 },
         { { "#Head", "!on" }, 1, 364, 220 },

@@ -49,16 +49,21 @@ namespace
 
 TEST (EditorPaint, LatencyReadoutRoundsAsTheHeaderShowsIt)
 {
-    struct Case { int samples; double rate; const char* text; };
+    struct Case
+    {
+        int samples;
+        double rate;
+        const char* text;
+    };
     const Case cases[] = {
         { 0, 48000.0, "ZERO LATENCY" },
         { -3, 48000.0, "ZERO LATENCY" },
         { 256, 48000.0, "LATENCY 5.3 ms" },
         { 441, 44100.0, "LATENCY 10 ms" },
-        { 478, 48000.0, "LATENCY 10.0 ms" },  // 9.958 ms: one decimal, chosen before rounding
+        { 478, 48000.0, "LATENCY 10.0 ms" }, // 9.958 ms: one decimal, chosen before rounding
         { 100, 0.0, "LATENCY 0.0 ms" },
-        { 21, 2000.0, "LATENCY 10 ms" },      // 10.5: halves go to the even neighbour
-        { 23, 2000.0, "LATENCY 12 ms" },      // 11.5
+        { 21, 2000.0, "LATENCY 10 ms" }, // 10.5: halves go to the even neighbour
+        { 23, 2000.0, "LATENCY 12 ms" }, // 11.5
         { 6144, 44100.0, "LATENCY 139 ms" },
     };
     for (const auto& c : cases)
@@ -115,8 +120,7 @@ TEST (EditorPaint, PluginEditorDrawsBackgroundLogoTitleAndMeter)
 TEST (EditorPaint, MeterTextSplitsIntoValueAboveAndCaptionBelow)
 {
     TestProcessor processor;
-    auto meterAreas = [&processor] (std::function<juce::String()> text, juce::String label)
-    {
+    auto meterAreas = [&processor] (std::function<juce::String()> text, juce::String label) {
         MeterFeed feed;
         feed.text = std::move (text);
         feed.label = std::move (label);
@@ -126,8 +130,7 @@ TEST (EditorPaint, MeterTextSplitsIntoValueAboveAndCaptionBelow)
         return std::make_pair (image.getClippedImage ({ m.getX() - 24, m.getY() - 18, m.getWidth() + 48, 16 }).createCopy(),
                                image.getClippedImage ({ m.getX() - 24, m.getBottom() + 2, m.getWidth() + 48, 16 }).createCopy());
     };
-    auto same = [] (const juce::Image& a, const juce::Image& b)
-    {
+    auto same = [] (const juce::Image& a, const juce::Image& b) {
         for (int y = 0; y < a.getHeight(); ++y)
             for (int x = 0; x < a.getWidth(); ++x)
                 if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
@@ -162,7 +165,11 @@ TEST (EditorPaint, GroupOutlineNarrowsPastAKnobOnlyWhenSwitchesFollow)
 {
     TestProcessor processor;
     const auto fill = over (qv::kBg, qv::kCyan, 0x08);
-    struct Case { juce::StringArray slots; bool narrowed; };
+    struct Case
+    {
+        juce::StringArray slots;
+        bool narrowed;
+    };
     const Case cases[] = {
         { { "[gain", "on]" }, true },
         { { "[gain", "level]" }, false },

@@ -39,14 +39,12 @@ TEST (EditorTimer, RepaintsTheMeterEveryTickAndTheHeaderUntilANewLatencyIsDrawn)
     // The meter's region reaches 6 px past the right edge; the component clips it to itself.
     const Rect meter = Rect (912, 44, 82, 512).getIntersection (editor->getLocalBounds());
     const Rect header (0, 0, 988, 48);
-    auto tick = [&]
-    {
+    auto tick = [&] {
         recorder->areas.clear();
         editor->timerCallback();
         return recorder->areas;
     };
-    auto drawn = [&]
-    {
+    auto drawn = [&] {
         juce::Image image (juce::Image::ARGB, 988, 560, true);
         juce::Graphics g (image);
         editor->paint (g);

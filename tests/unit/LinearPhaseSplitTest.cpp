@@ -31,7 +31,11 @@ namespace
 
 TEST (LinearPhaseSplit, AnImpulseLeavesUnchangedAfterOneAndAHalfBlocks)
 {
-    struct Case { double rate; int blockLength; };
+    struct Case
+    {
+        double rate;
+        int blockLength;
+    };
     for (const auto& c : { Case { 44100, 4096 }, Case { 48000, 4096 }, Case { 96000, 8192 }, Case { 192000, 16384 } })
     {
         SCOPED_TRACE (c.rate);
@@ -94,13 +98,18 @@ TEST (LinearPhaseSplit, ACrossoverMoveTakesEffectAtTheNextBlockBoundary)
 
 TEST (BandSplit, BothSplittersUseTheEffectiveCrossovers)
 {
-    struct Case { float x1, x2, x3; double rate; BandSplit::Crossovers expected; };
+    struct Case
+    {
+        float x1, x2, x3;
+        double rate;
+        BandSplit::Crossovers expected;
+    };
     const Case cases[] = {
         { 120, 1000, 6000, 44100, { 120, 1000, 6000 } },
-        { 400, 500, 6000, 44100, { 400, 600, 6000 } },    // second kept 1.5 times above the first
-        { 400, 3000, 2000, 44100, { 400, 3000, 4500 } },  // third kept 1.5 times above the second
+        { 400, 500, 6000, 44100, { 400, 600, 6000 } },       // second kept 1.5 times above the first
+        { 400, 3000, 2000, 44100, { 400, 3000, 4500 } },     // third kept 1.5 times above the second
         { 120, 1000, 12000, 22050, { 120, 1000, 9922.5f } }, // third at most 45 % of the rate
-        { 400, 3000, 12000, 8000, { 400, 3000, 3600 } },  // the rate clamp wins over the spacing
+        { 400, 3000, 12000, 8000, { 400, 3000, 3600 } },     // the rate clamp wins over the spacing
     };
     for (const auto& c : cases)
     {

@@ -12,7 +12,11 @@ namespace
 
 TEST (OutputStage, RotationMovesAMonoSourceToOneSide)
 {
-    struct Case { float degrees; double left, right; };
+    struct Case
+    {
+        float degrees;
+        double left, right;
+    };
     for (const auto& c : { Case { 45, 0.0, std::sqrt (2.0) }, Case { -45, std::sqrt (2.0), 0.0 } })
     {
         SCOPED_TRACE (c.degrees);
@@ -52,7 +56,13 @@ TEST (OutputStage, OutputGainRampsToItsLevelAndBypassRampsItBack)
 
 TEST (OutputStage, AnalysisMeasuresCorrelationAndSideShares)
 {
-    struct Case { const char* name; float rightFromLeft; float rightNoise; float correlation, sideShare, tolerance; };
+    struct Case
+    {
+        const char* name;
+        float rightFromLeft;
+        float rightNoise;
+        float correlation, sideShare, tolerance;
+    };
     const Case cases[] = {
         { "mono", 1, 0, 1, 0, 1e-3f },
         { "anti-phase", -1, 0, -1, 1, 1e-3f },

@@ -85,7 +85,11 @@ TEST (Parameters, ChoicesAreOffOnExceptPhase)
 TEST (Parameters, CrossoverSkewsPutTheGeometricMeanAtMidTravel)
 {
     StereoProcessor p;
-    struct Case { const char* id; float centre; };
+    struct Case
+    {
+        const char* id;
+        float centre;
+    };
     for (auto c : { Case { "x1", 126.49f }, Case { "x2", 948.68f }, Case { "x3", 4898.98f } })
         EXPECT_NEAR (parameter (p, c.id).getNormalisableRange().convertFrom0to1 (0.5f), c.centre, 0.05f) << c.id;
 
@@ -97,11 +101,23 @@ TEST (Parameters, CrossoverSkewsPutTheGeometricMeanAtMidTravel)
 TEST (Parameters, ShowTheirValuesAsHostsExpect)
 {
     StereoProcessor p;
-    struct Case { const char* id; float value; const char* text; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        { "out", -6.0f, "-6.0" }, { "out", 2.35f, "2.4" }, { "rotate", 12.0f, "12" }, { "rotate", -45.0f, "-45" },
-        { "w2", 150.0f, "150" }, { "x1", 120.0f, "120" }, { "phase", 1.0f, "Minimum" }, { "phase", 0.0f, "Linear" },
-        { "mono", 1.0f, "On" }, { "byp3", 0.0f, "Off" },
+        { "out", -6.0f, "-6.0" },
+        { "out", 2.35f, "2.4" },
+        { "rotate", 12.0f, "12" },
+        { "rotate", -45.0f, "-45" },
+        { "w2", 150.0f, "150" },
+        { "x1", 120.0f, "120" },
+        { "phase", 1.0f, "Minimum" },
+        { "phase", 0.0f, "Linear" },
+        { "mono", 1.0f, "On" },
+        { "byp3", 0.0f, "Off" },
     };
     for (const auto& c : cases)
     {

@@ -49,7 +49,11 @@ TEST (ProcessorShell, AcceptsOnlyStereoInAndStereoOut)
 {
     StereoProcessor p;
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool accepted; };
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
     const Case cases[] = {
         { Set::stereo(), Set::stereo(), true },
         { Set::mono(), Set::stereo(), false },
@@ -74,11 +78,23 @@ TEST (ProcessorShell, AcceptsOnlyStereoInAndStereoOut)
 
 TEST (ProcessorShell, ChoosesBlockLengthAndLatencyFromTheSampleRate)
 {
-    struct Case { double rate; int latency; };
+    struct Case
+    {
+        double rate;
+        int latency;
+    };
     const Case cases[] = {
-        { 22050, 6144 }, { 44100, 6144 }, { 48000, 6144 }, { 50000, 6144 }, { 50001, 12288 },
-        { 88200, 12288 }, { 96000, 12288 }, { 100000, 12288 }, { 100001, 24576 },
-        { 176400, 24576 }, { 192000, 24576 },
+        { 22050, 6144 },
+        { 44100, 6144 },
+        { 48000, 6144 },
+        { 50000, 6144 },
+        { 50001, 12288 },
+        { 88200, 12288 },
+        { 96000, 12288 },
+        { 100000, 12288 },
+        { 100001, 24576 },
+        { 176400, 24576 },
+        { 192000, 24576 },
     };
     for (const auto& c : cases)
     {

@@ -29,9 +29,13 @@ TEST (RealtimeSafety, TheAuditCountsAllocationsAndLocksOnItsOwnThreadOnly)
         sink = std::malloc (16);
         std::free (sink);
         std::mutex m;
-        { const std::lock_guard<std::mutex> lock (m); }
+        {
+            const std::lock_guard<std::mutex> lock (m);
+        }
         juce::CriticalSection section;
-        { const juce::ScopedLock lock (section); }
+        {
+            const juce::ScopedLock lock (section);
+        }
         inside = audit.counts();
     }
     EXPECT_GE (inside.allocations, 3);

@@ -91,7 +91,12 @@ TEST_F (ScaledEditorTest, ButtonCyclesThroughTheScalesAndRemembersTheLast)
     auto editor = open();
     auto& button = sizeButton (*editor);
 
-    struct Step { const char* text; int width, height; float transformScale; };
+    struct Step
+    {
+        const char* text;
+        int width, height;
+        float transformScale;
+    };
     const Step steps[] = { { "85", 840, 502, 0.85f }, { "75", 741, 446, 0.75f }, { "100", 988, 586, 1.0f } };
     for (const auto& step : steps)
     {
@@ -122,12 +127,26 @@ TEST_F (ScaledEditorTest, ANewWindowStartsAtTheStoredScale)
 
 TEST_F (ScaledEditorTest, ReadsTheLeadingWholeNumberOfTheFile)
 {
+    // "4294967381" is 85 plus 2^32: a wrapping reader would take it for 85.
     const std::pair<juce::String, float> cases[] = {
-        { "85", 0.85f },       { " 85\n", 0.85f },  { "\t85 \r\n", 0.85f }, { "85.9", 0.85f },   { "085", 0.85f },
-        { "+85", 0.85f },      { "85%", 0.85f },    { "75", 0.75f },        { "75 percent", 0.75f },
-        { "100", 1.0f },       { "90", 1.0f },      { "0", 1.0f },          { "-85", 1.0f },     { "", 1.0f },
-        { "large", 1.0f },     { "x85", 1.0f },     { "8 5", 1.0f },
-        { "4294967381", 1.0f }, // 85 plus 2^32: a wrapping reader would take it for 85
+        { "85", 0.85f },
+        { " 85\n", 0.85f },
+        { "\t85 \r\n", 0.85f },
+        { "85.9", 0.85f },
+        { "085", 0.85f },
+        { "+85", 0.85f },
+        { "85%", 0.85f },
+        { "75", 0.75f },
+        { "75 percent", 0.75f },
+        { "100", 1.0f },
+        { "90", 1.0f },
+        { "0", 1.0f },
+        { "-85", 1.0f },
+        { "", 1.0f },
+        { "large", 1.0f },
+        { "x85", 1.0f },
+        { "8 5", 1.0f },
+        { "4294967381", 1.0f },
     };
     for (const auto& [text, scale] : cases)
     {

@@ -98,7 +98,13 @@ TEST (State, RoundTripsEveryParameterIntoAnotherInstance)
 
 TEST (State, AcceptedBlobsSetStoredValuesAndDefaultTheRest)
 {
-    struct Case { const char* what; std::string text; float w1; float x1; };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        float w1;
+        float x1;
+    };
     const Case cases[] = {
         { "stored value", withW1 ("150"), 150, 120 },
         { "root in other letter case", header + "<qvstereo><PARAM id=\"w1\" value=\"37\"/></qvstereo>", 37, 120 },
@@ -155,7 +161,11 @@ TEST (State, MalformedAndHostileBlobsChangeNothing)
         return s;
     }();
 
-    struct Case { const char* what; juce::MemoryBlock blob; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+    };
     std::vector<Case> cases = {
         { "empty", {} },
         { "eight bytes", juce::MemoryBlock ("VC2!\x05\0\0\0", 8) },

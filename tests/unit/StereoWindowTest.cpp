@@ -99,7 +99,11 @@ TEST_F (StereoWindowTest, LaysTheDisplayOverTheEmptyGridRows)
 
 TEST_F (StereoWindowTest, OpensAtTheStoredScale)
 {
-    struct Case { const char* stored; int width, height; };
+    struct Case
+    {
+        const char* stored;
+        int width, height;
+    };
     const Case cases[] = { { "85", 840, 502 }, { "75", 741, 446 }, { "100", 988, 586 } };
     for (const auto& c : cases)
     {
@@ -130,10 +134,19 @@ TEST_F (StereoWindowTest, TintsTheSideShapingKnobsViolet)
 
 TEST_F (StereoWindowTest, TheMainMeterShowsTheCorrelation)
 {
-    struct Case { float correlation, value; const char* text; };
+    struct Case
+    {
+        float correlation, value;
+        const char* text;
+    };
     const Case cases[] = {
-        { -1.0f, 0.0f, "-1.00" }, { 0.0f, 0.5f, "+0.00" }, { 1.0f, 1.0f, "+1.00" },     { 0.87f, 0.935f, "+0.87" },
-        { -0.25f, 0.375f, "-0.25" }, { 1.5f, 1.0f, "+1.50" }, { -3.0f, 0.0f, "-3.00" },
+        { -1.0f, 0.0f, "-1.00" },
+        { 0.0f, 0.5f, "+0.00" },
+        { 1.0f, 1.0f, "+1.00" },
+        { 0.87f, 0.935f, "+0.87" },
+        { -0.25f, 0.375f, "-0.25" },
+        { 1.5f, 1.0f, "+1.50" },
+        { -3.0f, 0.0f, "-3.00" },
     };
     for (const auto& c : cases)
     {

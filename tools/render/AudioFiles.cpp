@@ -37,7 +37,7 @@ std::unique_ptr<juce::AudioFormatReader> AudioFiles::openInput (const juce::File
 }
 
 std::unique_ptr<juce::AudioFormatWriter> AudioFiles::createOutput (const juce::File& target, std::unique_ptr<juce::OutputStream> stream,
-    double sampleRate, bool floatingPoint, juce::String& error)
+                                                                   double sampleRate, bool floatingPoint, juce::String& error)
 {
     auto refuse = [&error] (const juce::String& reason) { error = reason; return nullptr; };
 
@@ -48,7 +48,7 @@ std::unique_ptr<juce::AudioFormatWriter> AudioFiles::createOutput (const juce::F
     const auto bits = floatingPoint && format->getPossibleBitDepths().contains (32) ? 32 : 24;
 
     std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate,
-        static_cast<unsigned int> (outputChannels), bits, {}, 0));
+                                                                              static_cast<unsigned int> (outputChannels), bits, {}, 0));
     if (writer == nullptr)
         return refuse ("cannot write " + juce::String (sampleRate) + " Hz audio as " + format->getFormatName());
 

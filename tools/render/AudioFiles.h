@@ -14,7 +14,7 @@ public:
     // The output's format follows the target's extension; the data goes to `stream`.
     // Floating-point input stays floating point where the format can hold it (WAV), else 24-bit.
     std::unique_ptr<juce::AudioFormatWriter> createOutput (const juce::File& target, std::unique_ptr<juce::OutputStream> stream,
-        double sampleRate, bool floatingPoint, juce::String& error);
+                                                           double sampleRate, bool floatingPoint, juce::String& error);
 
     static constexpr int maxInputChannels = 2;
     static constexpr int outputChannels = 2;

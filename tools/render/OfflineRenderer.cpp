@@ -6,12 +6,12 @@ namespace
     {
         for (int channel = 0; channel < 2; ++channel)
             peaks[static_cast<size_t> (channel)] = std::max (peaks[static_cast<size_t> (channel)],
-                buffer.getMagnitude (channel, start, numFrames));
+                                                             buffer.getMagnitude (channel, start, numFrames));
     }
 }
 
 OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor, juce::AudioFormatReader& reader,
-    juce::AudioFormatWriter& writer, const Settings& settings)
+                                                 juce::AudioFormatWriter& writer, const Settings& settings)
 {
     Result result;
     result.sampleRate = reader.sampleRate;
@@ -75,7 +75,7 @@ OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor
 }
 
 bool OfflineRenderer::readBlock (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& scratch,
-    juce::AudioBuffer<float>& block, juce::int64 position, int numFrames)
+                                 juce::AudioBuffer<float>& block, juce::int64 position, int numFrames)
 {
     block.clear();
     const auto available = static_cast<int> (juce::jlimit<juce::int64> (0, numFrames, reader.lengthInSamples - position));

@@ -39,9 +39,9 @@ public:
     const std::atomic<bool>* cancelRequested = nullptr;
 
     Result render (juce::AudioProcessor& processor, juce::AudioFormatReader& reader,
-        juce::AudioFormatWriter& writer, const Settings& settings);
+                   juce::AudioFormatWriter& writer, const Settings& settings);
 
 private:
     static bool readBlock (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& scratch,
-        juce::AudioBuffer<float>& block, juce::int64 position, int numFrames);
+                           juce::AudioBuffer<float>& block, juce::int64 position, int numFrames);
 };

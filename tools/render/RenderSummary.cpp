@@ -10,7 +10,7 @@ namespace
     juce::String peaks (const char* title, const std::array<float, 2>& peak)
     {
         return juce::String (title).paddedRight (' ', 10) + "L " + RenderSummary::decibels (peak[0]).paddedLeft (' ', 9)
-             + "   R " + RenderSummary::decibels (peak[1]).paddedLeft (' ', 9) + "\n";
+               + "   R " + RenderSummary::decibels (peak[1]).paddedLeft (' ', 9) + "\n";
     }
 }
 

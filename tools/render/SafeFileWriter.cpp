@@ -1,8 +1,7 @@
 #include "SafeFileWriter.h"
 
-SafeFileWriter::SafeFileWriter (const juce::File& targetFile) :
-    target (targetFile),
-    temporary (targetFile, juce::TemporaryFile::useHiddenFile)
+SafeFileWriter::SafeFileWriter (const juce::File& targetFile) : target (targetFile),
+                                                                temporary (targetFile, juce::TemporaryFile::useHiddenFile)
 {
 }
 
