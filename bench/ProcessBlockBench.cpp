@@ -1,7 +1,7 @@
-#include "StereoProcessor.h"
+#include "StereoImager.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,10 +15,12 @@
 
 namespace
 {
-    void setParameter (StereoProcessor& p, const char* id, float plainValue)
+    // One host callback: the settings at the block start, then the block, denormals flushed.
+    void processBlock (StereoImager& imager, const StereoImager::Settings& settings, juce::AudioBuffer<float>& buffer)
     {
-        auto* parameter = p.apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        const juce::ScopedNoDenormals noDenormals;
+        imager.setSettings (settings);
+        imager.process (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples());
     }
 
     juce::AudioBuffer<float> noiseBlock (int length)
@@ -40,18 +42,19 @@ namespace
         const auto stereoize = static_cast<float> (state.range (2));
         constexpr int blockSize = 512;
 
-        StereoProcessor p;
-        setParameter (p, "phase", linear ? 0.0f : 1.0f);
-        setParameter (p, "stereoize", stereoize);
-        p.prepareToPlay (rate, blockSize);
+        StereoImager::Settings settings;
+        settings.linearPhase = linear;
+        settings.stereoize = stereoize;
+        StereoImager imager;
+        imager.setSettings (settings);
+        imager.prepare (rate, blockSize);
         const auto input = noiseBlock (blockSize);
         juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
 
         for (auto _ : state)
         {
             buffer.makeCopyOf (input, true);
-            p.processBlock (buffer, midi);
+            processBlock (imager, settings, buffer);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
         state.counters["realtime"] = benchmark::Counter (blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
@@ -68,14 +71,15 @@ namespace
         constexpr int blockSize = 64;
         const double periodMicroseconds = 1.0e6 * blockSize / rate;
 
-        StereoProcessor p;
-        p.prepareToPlay (rate, blockSize);
+        StereoImager::Settings settings;
+        StereoImager imager;
+        imager.setSettings (settings);
+        imager.prepare (rate, blockSize);
         const auto input = noiseBlock (blockSize);
         juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
 
         // 64 callbacks fill one linear block of 4096 samples; the last of them runs the block step.
-        constexpr int callbacksPerBlock = 4096 / blockSize;
+        const int callbacksPerBlock = StereoImager::blockLengthForRate (rate) / blockSize;
         std::vector<double> blockStepDurations;
         double worst = 0.0, blockStepTotal = 0.0;
         int blockSteps = 0;
@@ -85,12 +89,12 @@ namespace
             state.PauseTiming();
             ++block;
             if (moving)
-                setParameter (p, "x1", block % 2 == 0 ? 120.0f : 121.0f);
+                settings.crossover[0] = block % 2 == 0 ? 120.0f : 121.0f;
             buffer.makeCopyOf (input, true);
             state.ResumeTiming();
 
             const auto start = std::chrono::steady_clock::now();
-            p.processBlock (buffer, midi);
+            processBlock (imager, settings, buffer);
             const auto end = std::chrono::steady_clock::now();
             const double microseconds = std::chrono::duration<double, std::micro> (end - start).count();
             worst = std::max (worst, microseconds);
@@ -122,21 +126,22 @@ namespace
 #endif
     }
 
-    // Heap taken by one prepared instance (parameters and state included), and what it takes
-    // on top after two minutes of audio with every control moving. Arg: sample rate.
+    // Heap taken by one prepared signal chain, and what it takes on top after two minutes of
+    // audio with every control moving. Arg: sample rate.
     void footprint (benchmark::State& state)
     {
         const double rate = static_cast<double> (state.range (0));
         constexpr int blockSize = 512;
         const auto input = noiseBlock (blockSize);
         juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
 
         for (auto _ : state)
         {
             const auto before = heapInUse();
-            auto p = std::make_unique<StereoProcessor>();
-            p->prepareToPlay (rate, blockSize);
+            StereoImager::Settings settings;
+            auto imager = std::make_unique<StereoImager>();
+            imager->setSettings (settings);
+            imager->prepare (rate, blockSize);
             const auto prepared = heapInUse();
 
             const int blocks = static_cast<int> (120.0 * rate / blockSize);
@@ -145,13 +150,13 @@ namespace
                 if (block % 100 == 0)
                 {
                     const float step = static_cast<float> (block / 100 % 10);
-                    setParameter (*p, "x2", 500.0f + 100.0f * step);
-                    setParameter (*p, "w2", 20.0f * step);
-                    setParameter (*p, "stereoize", 10.0f * step);
-                    setParameter (*p, "phase", block % 3000 < 1500 ? 0.0f : 1.0f);
+                    settings.crossover[1] = 500.0f + 100.0f * step;
+                    settings.width[1] = 20.0f * step;
+                    settings.stereoize = 10.0f * step;
+                    settings.linearPhase = block % 3000 < 1500;
                 }
                 buffer.makeCopyOf (input, true);
-                p->processBlock (buffer, midi);
+                processBlock (*imager, settings, buffer);
             }
             const auto later = heapInUse();
 
@@ -174,8 +179,6 @@ BENCHMARK (worstCallback)->Arg (1)->Arg (0)->Iterations (64 * 200)->Unit (benchm
 
 int main (int argc, char** argv)
 {
-    // The parameter tree needs the framework's message manager.
-    juce::ScopedJuceInitialiser_GUI framework;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;

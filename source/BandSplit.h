@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 // What both band splitters share: the three signals they cut, the four bands they cut them
 // into, and the rule that keeps the crossovers apart and below the Nyquist frequency.
@@ -18,17 +19,28 @@ namespace BandSplit
         synth
     };
 
-    using Inputs = std::array<float, numSignals>;
-    using Bands = std::array<std::array<float, numBands>, numSignals>; // [signal][band]
-    using Crossovers = std::array<float, 3>;
+    inline constexpr int numCrossovers = numBands - 1;
+    using Crossovers = std::array<float, numCrossovers>;
 
-    // Each crossover sits at least a factor 1.5 above the one below; the top one never
-    // goes above 45 % of the sample rate, and that clamp wins over the spacing.
-    inline Crossovers effectiveCrossovers (float x1, float x2, float x3, double sampleRate) noexcept
+    // Neighbouring crossovers stay at least this factor apart.
+    inline constexpr float minimumSpacing = 1.5f;
+
+    // Each crossover raised, where needed, to the spacing above the one below it.
+    inline Crossovers spacedCrossovers (const Crossovers& set) noexcept
     {
-        const float f1 = x1;
-        const float f2 = std::max (x2, 1.5f * f1);
-        const float f3 = std::min (std::max (x3, 1.5f * f2), static_cast<float> (0.45 * sampleRate));
-        return { f1, f2, f3 };
+        Crossovers spaced = set;
+        for (size_t k = 1; k < spaced.size(); ++k)
+            spaced[k] = std::max (set[k], minimumSpacing * spaced[k - 1]);
+        return spaced;
+    }
+
+    // The crossovers the filters use: spaced, and the top one never above 45 % of the sample
+    // rate; that clamp wins over the spacing.
+    inline Crossovers effectiveCrossovers (const Crossovers& set, double sampleRate) noexcept
+    {
+        auto effective = spacedCrossovers (set);
+        auto& top = effective.back();
+        top = std::min (top, static_cast<float> (0.45 * sampleRate));
+        return effective;
     }
 }

@@ -14,15 +14,11 @@
 // Samples go in and come out in runs that stay inside one block: write() the run's input,
 // read its bands from frames(), then advance(). The run that completes a block pays for the
 // whole block's convolution, and for new kernels if the crossovers have moved.
-struct LinearPhaseSplitter
+class LinearPhaseSplitter
 {
+public:
     static constexpr int numBands = BandSplit::numBands;
     static constexpr int numSignals = BandSplit::numSignals;
-
-    int size = 0;
-    int pos = 0;
-    BandSplit::Crossovers designed {};
-    std::unique_ptr<ComplexFft> fft;
 
     // Order of the transform that covers two blocks of the given length.
     static int fftOrderFor (int blockLength) noexcept;
@@ -33,6 +29,9 @@ struct LinearPhaseSplitter
     // Forgets the signal (not the kernels): the next N samples come out silent.
     void clear() noexcept;
 
+    int blockLength() const noexcept { return size; }
+    // The crossovers the present kernels were designed for.
+    const BandSplit::Crossovers& designedCrossovers() const noexcept { return designed; }
     int samplesToBlockEnd() const noexcept { return size - pos; }
 
     void write (int signal, const float* samples, int numSamples) noexcept;
@@ -43,6 +42,11 @@ struct LinearPhaseSplitter
     void advance (int numSamples, const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
 
 private:
+    int size = 0; // N
+    int pos = 0;  // where the present run starts in the block
+    BandSplit::Crossovers designed {};
+    std::unique_ptr<ComplexFft> fft;
+
     void runBlock() noexcept;
     bool isSilent (size_t signal) const noexcept { return trailingZeros[signal] >= 2 * size; }
     void silence (size_t signal) noexcept;

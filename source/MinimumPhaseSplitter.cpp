@@ -8,6 +8,7 @@ void MinimumPhaseSplitter::prepare (double sampleRate)
 
     allpassLow.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
     allpassHigh.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+    applied = {};
 }
 
 void MinimumPhaseSplitter::reset() noexcept
@@ -18,18 +19,15 @@ void MinimumPhaseSplitter::reset() noexcept
 
 void MinimumPhaseSplitter::setCrossovers (const BandSplit::Crossovers& frequencies) noexcept
 {
+    if (frequencies == applied)
+        return;
+    applied = frequencies;
+
     xoverLow.setCutoffFrequency (frequencies[0]);
     allpassLow.setCutoffFrequency (frequencies[0]);
     xoverMid.setCutoffFrequency (frequencies[1]);
     xoverHigh.setCutoffFrequency (frequencies[2]);
     allpassHigh.setCutoffFrequency (frequencies[2]);
-}
-
-void MinimumPhaseSplitter::process (const BandSplit::Inputs& in, BandSplit::Bands& out) noexcept
-{
-    alignas (16) std::array<std::array<float, BandSplit::numBands>, BandSplit::numSignals> frames;
-    process ({ &in[0], &in[1], &in[2] }, 1, { frames[0].data(), frames[1].data(), frames[2].data() });
-    out = frames;
 }
 
 void MinimumPhaseSplitter::process (const std::array<const float*, BandSplit::numSignals>& in, int numSamples,

@@ -13,20 +13,27 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // Moves the cut-offs at once; the filter state carries on.
+    // Moves the cut-offs at once; the filter state carries on. The same crossovers again
+    // (as with almost every block) leave the filters alone.
     void setCrossovers (const BandSplit::Crossovers& frequencies) noexcept;
-
-    void process (const BandSplit::Inputs& in, BandSplit::Bands& out) noexcept;
 
     // A run of samples of the three signals; each signal's bands come out as four floats per
     // sample (band 0 to 3), in 16-byte aligned frames.
     void process (const std::array<const float*, BandSplit::numSignals>& in, int numSamples,
                   const std::array<float*, BandSplit::numSignals>& frames) noexcept;
 
-    // One lane per signal: mid, side and synthetic side never share state, and run together.
-    LinkwitzRileyLanes xoverLow, xoverMid, xoverHigh, allpassLow, allpassHigh;
+    // The five filters, for inspection.
+    const LinkwitzRileyLanes& lowCrossover() const noexcept { return xoverLow; }
+    const LinkwitzRileyLanes& midCrossover() const noexcept { return xoverMid; }
+    const LinkwitzRileyLanes& highCrossover() const noexcept { return xoverHigh; }
+    const LinkwitzRileyLanes& lowAllpass() const noexcept { return allpassLow; }
+    const LinkwitzRileyLanes& highAllpass() const noexcept { return allpassHigh; }
 
 private:
+    // One lane per signal: mid, side and synthetic side never share state, and run together.
+    LinkwitzRileyLanes xoverLow, xoverMid, xoverHigh, allpassLow, allpassHigh;
+    BandSplit::Crossovers applied {}; // none after prepare, so the first call always sets them
+
     using Lanes = LinkwitzRileyLanes::Lanes;
     static constexpr int maxRun = 128;
     void splitFirstStage (const std::array<const float*, BandSplit::numSignals>& in, int length) noexcept;

@@ -14,6 +14,12 @@ void SchroederAllpass::prepare (int lengthSamples)
     index = 0;
 }
 
+void SchroederAllpass::reset() noexcept
+{
+    std::fill (line.begin(), line.end(), 0.0f);
+    index = 0;
+}
+
 void SchroederAllpass::process (float* samples, int numSamples) noexcept
 {
     auto remaining = static_cast<std::size_t> (numSamples);

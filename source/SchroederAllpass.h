@@ -13,17 +13,11 @@ public:
 
     void prepare (int lengthSamples);
 
-    float process (float input) noexcept
-    {
-        const float output = line[index] - gain * input;
-        line[index] = input + gain * output;
-        if (++index == line.size())
-            index = 0;
-        return output;
-    }
+    // Empties the line, keeping its length.
+    void reset() noexcept;
 
-    // The same for a run of samples, in place. Within one pass round the line no sample
-    // reads what another wrote, so the passes run as plain array arithmetic.
+    // A run of samples, in place. Within one pass round the line no sample reads what
+    // another wrote, so the passes run as plain array arithmetic.
     void process (float* samples, int numSamples) noexcept;
 
     int length() const noexcept { return static_cast<int> (line.size()); }

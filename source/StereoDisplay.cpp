@@ -279,7 +279,7 @@ void StereoDisplay::paintScope (juce::Graphics& g, const DisplayGeometry& geo)
     drawLabel (g, "L", { c.x - d - 14.0f, c.y - d - 10.0f, 12.0f, 10.0f }, labelFont, labelColour);
     drawLabel (g, "R", { c.x + d + 2.0f, c.y - d - 10.0f, 12.0f, 10.0f }, labelFont, labelColour);
 
-    constexpr int ringSize = StereoProcessor::scopeSize;
+    constexpr int ringSize = StereoImager::scopeSize;
     std::array<float, ringSize> left {}, right {};
     float peak = 0.0001f;
     for (size_t i = 0; i < left.size(); ++i)

@@ -1,35 +1,21 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
-#include <memory>
-#include <vector>
 
-#include "BandSplit.h"
-#include "LinearPhaseSplitter.h"
-#include "LinearSmoother.h"
-#include "MinimumPhaseSplitter.h"
-#include "SchroederAllpass.h"
+#include "StereoImager.h"
 
-// The processor hosts talk to: identity, buses, parameters, state and the audio callback.
+// The processor hosts talk to: identity, buses, parameters, state, latency and the editor. The
+// sound itself is made by its StereoImager, which gets the parameters' values once per block.
 class StereoProcessor : public juce::AudioProcessor
 {
 public:
-    using Lin = LinearPhaseSplitter;
-
-    static constexpr int scopeSize = 1024;
-
     StereoProcessor();
     ~StereoProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout layout();
-
-    // Linear-phase block length for a sample rate, and the latency that mode reports.
-    static int blockLengthForRate (double sampleRate) noexcept;
-    static int linearLatencyFor (int blockLength) noexcept { return blockLength + blockLength / 2; }
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
@@ -52,99 +38,44 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
 
-    // Published for the editor by the audio thread.
-    std::atomic<float> correlation { 1.0f };
-    std::array<std::atomic<float>, 4> bandSideIn {};
-    std::array<std::atomic<float>, 4> bandSideOut {};
-    // Vectorscope ring. Relaxed atomics: the editor tolerates a torn pair, but not a data race.
-    std::array<std::atomic<float>, scopeSize> scopeL {};
-    std::array<std::atomic<float>, scopeSize> scopeR {};
-    std::atomic<int> scopeWritePos { 0 };
+    // The chain, read-only: its splitters and measurements, for inspection.
+    const StereoImager& imager() const noexcept { return chain; }
+
+private:
+    StereoImager chain;
+
+public:
+    // What the chain publishes at the end of every block lives in the imager's analysis; these
+    // are the names the window reads it by.
+    const std::atomic<float>& correlation;
+    const std::array<std::atomic<float>, StereoImager::numBands>& bandSideIn;
+    const std::array<std::atomic<float>, StereoImager::numBands>& bandSideOut;
+    const std::array<std::atomic<float>, StereoImager::scopeSize>& scopeL;
+    const std::array<std::atomic<float>, StereoImager::scopeSize>& scopeR;
+    const std::atomic<int>& scopeWritePos;
     // The latency last reported to the host (the framework's own copy is not for other threads).
     std::atomic<int> latency { 0 };
 
-    // Written by the editor, read by the audio thread.
+    // Written by the window. The solo band goes to the chain with the parameters at each block
+    // start; the focus band lives in the imager, which reads it while it runs.
     std::atomic<int> soloBand { -1 };
-    std::atomic<int> focusBand { -1 };
-
-    // Read-only views of the two splitters, for inspection.
-    const MinimumPhaseSplitter& minimumPhaseSplitter() const noexcept { return minPhase; }
-    const Lin& linearSplitter() const noexcept { return lin; }
+    std::atomic<int>& focusBand;
 
 private:
-    static constexpr int numBands = BandSplit::numBands;
-    static constexpr int numSignals = BandSplit::numSignals;
-
-    // Samples run through the chain in runs of at most this many, each stage over the whole
-    // run before the next; a linear-phase run also ends where the splitter's block does.
-    static constexpr int runLength = 128;
-    using BandFrames = std::array<const float*, numSignals>;
-
-    static float gainForDecibels (float decibels) noexcept;
+    StereoImager::Settings currentSettings() const noexcept;
     void reportLatency (int samples);
-    void setSmootherTargets (bool honourBypasses, int solo, bool jump) noexcept;
-    void runSamples (float* left, float* right, int numSamples) noexcept;
-    void runChunk (float* left, float* right, int numSamples) noexcept;
-    void synthesiseSide (int numSamples) noexcept;
-    void mixBands (const BandFrames& bands, int numSamples) noexcept;
-    void writeOutput (float* left, float* right, int numSamples) noexcept;
-    void rotateAndFold (float& left, float& right, float degrees, float mono) noexcept;
-    void measureOutput (const float* left, const float* right, int numSamples) noexcept;
-    void measureBands (const BandFrames& bands, int numSamples) noexcept;
-    void feedScope (const float* left, const float* right, const float* midFrames, int numSamples) noexcept;
-    void publishAnalysis() noexcept;
 
-    MinimumPhaseSplitter minPhase;
-    Lin lin;
-    bool linearActive = false;
-
-    // One run's signals: mid, side and synthetic side, then the band sums, then each signal's
-    // bands as frames of four (the minimum-phase split's own; the linear one keeps its frames).
-    struct Run
-    {
-        alignas (16) std::array<float, runLength> mid;
-        alignas (16) std::array<float, runLength> side;
-        alignas (16) std::array<float, runLength> synth;
-        alignas (16) std::array<float, runLength> midSum;
-        alignas (16) std::array<float, runLength> sideSum;
-        alignas (16) std::array<float, runLength> gain;
-        alignas (16) std::array<float, 4 * runLength> processedSide;
-        alignas (16) std::array<std::array<float, 4 * runLength>, numSignals> bandFrames;
-    };
-    Run run;
-
-    std::array<SchroederAllpass, 4> diffuser;
-    float hpPrevOut = 0.0f, hpPrevIn = 0.0f, hpCoef = 0.99f;
-
-    std::array<LinearSmoother, numBands> widthSmooth;
-    LinearSmoother stereoizeSmooth, rotateSmooth, outSmooth, monoSmooth;
-    // The rotation's sine and cosine, kept while the angle stays.
-    float rotationDegrees = 0.0f, rotationCos = 1.0f, rotationSin = 0.0f;
-    std::array<LinearSmoother, numBands> mixSmooth, soloSmooth;
-
-    double sumLR = 0.0, sumLL = 0.0, sumRR = 0.0;
-    // The sums' weights for a run ending at the last entry: rho to the power of the samples
-    // still to come, so that a run adds up without a chain from one sample to the next.
-    std::array<double, runLength> runWeights {};
-    std::array<double, runLength + 1> rhoPowers {};
-    std::array<double, numBands> bandMidEnergy {}, bandSideEnergyOut {}, bandSideEnergyIn {};
-    int scopeDecimator = 0;
-
-    // Taken at the start of each block.
-    double currentSampleRate = 44100.0;
-    BandSplit::Crossovers crossovers {};
-    BandSplit::Crossovers minimumPhaseCrossovers {};
-
+    // The raw value of every parameter, looked up once.
     std::atomic<float>* phaseParam = nullptr;
     std::atomic<float>* bypassParam = nullptr;
-    std::array<std::atomic<float>*, 4> widthParam {};
-    std::array<std::atomic<float>*, 3> crossoverParam {};
+    std::array<std::atomic<float>*, StereoImager::numBands> widthParam {};
+    std::array<std::atomic<float>*, StereoImager::numCrossovers> crossoverParam {};
     std::atomic<float>* stereoizeParam = nullptr;
     std::atomic<float>* rotateParam = nullptr;
     std::atomic<float>* outParam = nullptr;
     std::atomic<float>* monoParam = nullptr;
-    std::array<std::atomic<float>*, 4> mixParam {};
-    std::array<std::atomic<float>*, 4> bandBypassParam {};
+    std::array<std::atomic<float>*, StereoImager::numBands> mixParam {};
+    std::array<std::atomic<float>*, StereoImager::numBands> bandBypassParam {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoProcessor)
 };

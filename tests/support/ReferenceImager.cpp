@@ -24,7 +24,7 @@ void ReferenceImager::prepare (double sampleRate)
     rate = sampleRate;
     rho = std::exp (-1.0 / (0.3 * rate));
 
-    size = StereoProcessor::blockLengthForRate (rate);
+    size = StereoImager::blockLengthForRate (rate);
     pos = 0;
     fft = std::make_unique<juce::dsp::FFT> (juce::roundToInt (std::log2 (2 * size)));
     for (auto& h : history)
@@ -211,7 +211,7 @@ void ReferenceImager::process (float* left, float* right, int numSamples)
             f->reset();
     }
 
-    crossovers = BandSplit::effectiveCrossovers (raw ("x1"), raw ("x2"), raw ("x3"), rate);
+    crossovers = BandSplit::effectiveCrossovers ({ raw ("x1"), raw ("x2"), raw ("x3") }, rate);
     xoverLow.setCutoffFrequency (crossovers[0]);
     allpassLow.setCutoffFrequency (crossovers[0]);
     xoverMid.setCutoffFrequency (crossovers[1]);

@@ -1,8 +1,9 @@
-#include "TestProcessor.h"
+#include "TestImager.h"
 
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <functional>
 
 using namespace Signals;
 
@@ -12,18 +13,17 @@ namespace
     constexpr int longRamp = 1323; // 30 ms
     constexpr int soloRamp = 882;  // 20 ms
 
-    using Settings = std::initializer_list<std::pair<const char*, float>>;
+    using Settings = TestImager::Settings;
+    using Change = std::function<void (Settings&)>;
 
-    // Processes the same stereo noise with and without the given settings, in minimum phase.
-    std::pair<TestProcessor::Stereo, TestProcessor::Stereo> withAndWithout (Settings settings, int soloBand = -1,
-                                                                            int length = 8192)
+    // Processes the same stereo noise with and without the given change, in minimum phase.
+    std::pair<TestImager::Stereo, TestImager::Stereo> withAndWithout (const Change& change, int soloBand = -1,
+                                                                      int length = 8192)
     {
-        TestProcessor changed (rate, { { "phase", 1.0f } }), neutral (rate, { { "phase", 1.0f } });
-        for (const auto& [id, value] : settings)
-            changed.set (id, value);
-        changed.processor.prepareToPlay (rate, 512);
-        changed.processor.soloBand = soloBand;
-        neutral.processor.soloBand = soloBand;
+        auto changedSettings = TestImager::minimumPhase(), neutralSettings = TestImager::minimumPhase();
+        change (changedSettings);
+        changedSettings.soloBand = neutralSettings.soloBand = soloBand;
+        TestImager changed (rate, changedSettings), neutral (rate, neutralSettings);
         return { changed.process (noise (length, 11), noise (length, 12)),
                  neutral.process (noise (length, 11), noise (length, 12)) };
     }
@@ -34,7 +34,7 @@ TEST (BandProcessing, WidthScalesOnlyTheSide)
     for (float width : { 0.0f, 50.0f, 200.0f })
     {
         SCOPED_TRACE (width);
-        const auto [out, reference] = withAndWithout ({ { "w1", width }, { "w2", width }, { "w3", width }, { "w4", width } });
+        const auto [out, reference] = withAndWithout ([width] (Settings& s) { s.width.fill (width); });
 
         EXPECT_LT (maxDifference (mid (out.left, out.right), mid (reference.left, reference.right)), 1e-6f);
         const auto expectedSide = scaled (side (reference.left, reference.right), width / 100.0f);
@@ -44,7 +44,11 @@ TEST (BandProcessing, WidthScalesOnlyTheSide)
 
 TEST (BandProcessing, AMonoInputStaysMonoWithoutStereoize)
 {
-    TestProcessor p (rate, { { "w1", 0 }, { "w2", 200 }, { "w3", 37 }, { "w4", 150 }, { "mix2", 20 }, { "mix4", 0 } });
+    Settings settings;
+    settings.width = { 0, 200, 37, 150 };
+    settings.mix[1] = 20;
+    settings.mix[3] = 0;
+    TestImager p (rate, settings);
     const auto out = p.processMono (noise (16384, 13));
     EXPECT_EQ (maxDifference (out.left, out.right), 0.0f);
 }
@@ -54,7 +58,9 @@ TEST (BandProcessing, StereoizeMakesAHighPassedSideFromTheMid)
     for (double frequency : { 60.0, 180.0, 1000.0, 5000.0 })
     {
         SCOPED_TRACE (frequency);
-        TestProcessor p (rate, { { "phase", 1.0f }, { "stereoize", 100.0f } });
+        auto settings = TestImager::minimumPhase();
+        settings.stereoize = 100.0f;
+        TestImager p (rate, settings);
         const int length = static_cast<int> (rate);
         const auto out = p.processMono (sine (frequency, rate, length));
 
@@ -74,18 +80,34 @@ TEST (BandProcessing, BypassKeepsTheSplittersSideAfterA30msRamp)
     struct Case
     {
         const char* name;
-        Settings settings;
+        Change change;
         int soloBand;
     };
     const Case cases[] = {
-        { "global bypass", { { "bypass", 1 }, { "w1", 0 }, { "w3", 200 }, { "stereoize", 100 }, { "rotate", 30 }, { "out", -12 }, { "mono", 1 } }, -1 },
+        { "global bypass",
+          [] (Settings& s) {
+              s.bypass = true;
+              s.width[0] = 0;
+              s.width[2] = 200;
+              s.stereoize = 100;
+              s.rotate = 30;
+              s.output = -12;
+              s.mono = true;
+          },
+          -1 },
         // Heard alone, so that only the bypassed band's side reaches the output.
-        { "band bypass", { { "byp2", 1 }, { "w2", 0 }, { "stereoize", 100 } }, 1 },
+        { "band bypass",
+          [] (Settings& s) {
+              s.bandBypass[1] = true;
+              s.width[1] = 0;
+              s.stereoize = 100;
+          },
+          1 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto [out, reference] = withAndWithout (c.settings, c.soloBand);
+        const auto [out, reference] = withAndWithout (c.change, c.soloBand);
         EXPECT_GT (maxDifference (Signal (out.left.begin(), out.left.begin() + longRamp - 100),
                                   Signal (reference.left.begin(), reference.left.begin() + longRamp - 100)),
                    1e-3f)
@@ -97,7 +119,7 @@ TEST (BandProcessing, BypassKeepsTheSplittersSideAfterA30msRamp)
 
 TEST (BandProcessing, SoloFadesTheOtherBandsOver20ms)
 {
-    TestProcessor p (rate, { { "phase", 1.0f } });
+    TestImager p (rate, TestImager::minimumPhase());
     const int length = 6 * 735;                     // whole periods: the tone runs on seamlessly from call to call
     const auto lowTone = sine (60.0, rate, length); // in band 0 only
     p.processMono (lowTone);
@@ -107,12 +129,12 @@ TEST (BandProcessing, SoloFadesTheOtherBandsOver20ms)
     auto level = [&] (const Signal& s, int from, int to) { return rms (Signal (s.begin() + from, s.begin() + to)); };
     const double full = level (p.processMono (lowTone).left, soloRamp, soloRamp + fourPeriods);
 
-    p.processor.soloBand = 2;
+    p.settings.soloBand = 2;
     auto out = p.processMono (lowTone);
     EXPECT_GT (toDb (level (out.left, 0, 300) / full), -6.0) << "fades, does not cut";
     EXPECT_LT (toDb (level (out.left, soloRamp, length) / full), -80.0);
 
-    p.processor.soloBand = -1;
+    p.settings.soloBand = -1;
     out = p.processMono (lowTone);
     EXPECT_LT (toDb (level (out.left, 0, 300) / full), -6.0) << "fades back in";
     EXPECT_NEAR (toDb (level (out.left, soloRamp, soloRamp + fourPeriods) / full), 0.0, 0.01);

@@ -1,3 +1,4 @@
+#include "TestImager.h"
 #include "TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,9 @@ TEST (LinearPhaseSplit, ACrossoverMoveTakesEffectAtTheNextBlockBoundary)
 {
     constexpr int blockLength = 4096;
     // Band 0 made mono, so that where the first crossover lies can be heard.
-    TestProcessor steady (44100, { { "w1", 0.0f } }), moved (44100, { { "w1", 0.0f } });
+    TestImager::Settings bassMono;
+    bassMono.width[0] = 0.0f;
+    TestImager steady (44100, bassMono), moved (44100, bassMono);
 
     const auto left = noise (3 * blockLength, 6), right = noise (3 * blockLength, 7);
     const size_t moveAt = blockLength + 1024;
@@ -81,7 +84,7 @@ TEST (LinearPhaseSplit, ACrossoverMoveTakesEffectAtTheNextBlockBoundary)
 
     auto a = steady.process (part (left, 0, moveAt), part (right, 0, moveAt));
     auto b = moved.process (part (left, 0, moveAt), part (right, 0, moveAt));
-    moved.set ("x1", 300.0f);
+    moved.settings.crossover[0] = 300.0f;
     auto a2 = steady.process (part (left, moveAt, left.size()), part (right, moveAt, right.size()));
     auto b2 = moved.process (part (left, moveAt, left.size()), part (right, moveAt, right.size()));
     a.left.insert (a.left.end(), a2.left.begin(), a2.left.end());
@@ -93,7 +96,7 @@ TEST (LinearPhaseSplit, ACrossoverMoveTakesEffectAtTheNextBlockBoundary)
         << "nothing changes inside the block that was running";
     EXPECT_GT (maxDifference (part (a.left, boundary, boundary + 512), part (b.left, boundary, boundary + 512)), 1e-3f)
         << "the next block uses the new kernels";
-    EXPECT_EQ (moved.processor.linearSplitter().designed[0], 300.0f);
+    EXPECT_EQ (moved.imager.linearSplitter().designedCrossovers()[0], 300.0f);
 }
 
 TEST (BandSplit, BothSplittersUseTheEffectiveCrossovers)
@@ -114,15 +117,17 @@ TEST (BandSplit, BothSplittersUseTheEffectiveCrossovers)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.x1 << ", " << c.x2 << ", " << c.x3 << " at " << c.rate);
-        TestProcessor p (c.rate, { { "x1", c.x1 }, { "x2", c.x2 }, { "x3", c.x3 } });
+        TestImager::Settings settings;
+        settings.crossover = { c.x1, c.x2, c.x3 };
+        TestImager p (c.rate, settings);
         p.processMono (Signal (4096, 0.0f)); // one whole linear block: the kernels get designed
 
-        EXPECT_EQ (p.processor.linearSplitter().designed, c.expected);
-        const auto& minimum = p.processor.minimumPhaseSplitter();
-        EXPECT_EQ (minimum.xoverLow.getCutoffFrequency(), c.expected[0]);
-        EXPECT_EQ (minimum.allpassLow.getCutoffFrequency(), c.expected[0]);
-        EXPECT_EQ (minimum.xoverMid.getCutoffFrequency(), c.expected[1]);
-        EXPECT_EQ (minimum.xoverHigh.getCutoffFrequency(), c.expected[2]);
-        EXPECT_EQ (minimum.allpassHigh.getCutoffFrequency(), c.expected[2]);
+        EXPECT_EQ (p.imager.linearSplitter().designedCrossovers(), c.expected);
+        const auto& minimum = p.imager.minimumPhaseSplitter();
+        EXPECT_EQ (minimum.lowCrossover().getCutoffFrequency(), c.expected[0]);
+        EXPECT_EQ (minimum.lowAllpass().getCutoffFrequency(), c.expected[0]);
+        EXPECT_EQ (minimum.midCrossover().getCutoffFrequency(), c.expected[1]);
+        EXPECT_EQ (minimum.highCrossover().getCutoffFrequency(), c.expected[2]);
+        EXPECT_EQ (minimum.highAllpass().getCutoffFrequency(), c.expected[2]);
     }
 }

@@ -1,5 +1,5 @@
 #include "MinimumPhaseSplitter.h"
-#include "TestProcessor.h"
+#include "TestImager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace
 {
     constexpr double rate = 44100.0;
 
-    TestProcessor minimumPhase() { return TestProcessor (rate, { { "phase", 1.0f } }); }
+    TestImager minimumPhase() { return TestImager (rate, TestImager::minimumPhase()); }
 }
 
 TEST (MinimumPhaseSplit, NeutralSettingsKeepTheLevelOfEverySine)
@@ -51,16 +51,24 @@ TEST (MinimumPhaseSplit, MidSideAndSyntheticSideKeepSeparateFilterState)
     auto allThree = splitterFor();
 
     const auto m = noise (4096, 1), s = noise (4096, 2), d = noise (4096, 3);
-    for (size_t i = 0; i < m.size(); ++i)
-    {
-        BandSplit::Bands alone, together;
-        midOnly.process ({ m[i], 0.0f, 0.0f }, alone);
-        allThree.process ({ m[i], s[i], d[i] }, together);
+    const Signal silence (m.size(), 0.0f);
+    const int length = static_cast<int> (m.size());
+    using Frames = std::array<Signal, BandSplit::numSignals>;
+    auto split = [length] (MinimumPhaseSplitter& splitter, const Signal& mid, const Signal& side, const Signal& synth) {
+        Frames frames;
+        frames.fill (Signal (BandSplit::numBands * mid.size()));
+        splitter.process ({ mid.data(), side.data(), synth.data() }, length,
+                          { frames[0].data(), frames[1].data(), frames[2].data() });
+        return frames;
+    };
+    const auto alone = split (midOnly, m, silence, silence);
+    const auto together = split (allThree, m, s, d);
 
-        ASSERT_EQ (alone[BandSplit::mid], together[BandSplit::mid]) << "sample " << i;
-        for (float band : alone[BandSplit::side])
-            ASSERT_EQ (band, 0.0f);
-        for (float band : alone[BandSplit::synth])
-            ASSERT_EQ (band, 0.0f);
+    for (size_t i = 0; i < alone[BandSplit::mid].size(); ++i)
+    {
+        const auto sample = i / BandSplit::numBands;
+        ASSERT_EQ (alone[BandSplit::mid][i], together[BandSplit::mid][i]) << "sample " << sample;
+        ASSERT_EQ (alone[BandSplit::side][i], 0.0f) << "sample " << sample;
+        ASSERT_EQ (alone[BandSplit::synth][i], 0.0f) << "sample " << sample;
     }
 }

@@ -1,4 +1,6 @@
-#include "StereoProcessor.h"
+#include "StereoImager.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <gtest/gtest.h>
 
@@ -23,10 +25,10 @@ namespace
         long nonFinitePublished = 0;
     };
 
-    bool allPublishedFinite (const StereoProcessor& p)
+    bool allPublishedFinite (const StereoImager::Analysis& p)
     {
         bool finite = std::isfinite (p.correlation.load());
-        for (size_t b = 0; b < 4; ++b)
+        for (size_t b = 0; b < StereoImager::numBands; ++b)
             finite = finite && std::isfinite (p.bandSideIn[b].load()) && std::isfinite (p.bandSideOut[b].load());
         return finite;
     }
@@ -35,16 +37,15 @@ namespace
     // `damaged`, a stretch of it is replaced by NaN, +inf and -inf in both channels.
     Run render (bool minimumPhase, bool damaged, int length)
     {
-        StereoProcessor p;
-        auto set = [&p] (const char* id, float plain) {
-            auto* parameter = p.apvts.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-        };
-        set ("phase", minimumPhase ? 1.0f : 0.0f);
-        set ("w2", 160.0f);
-        set ("stereoize", 40.0f);
-        set ("rotate", 10.0f);
-        p.prepareToPlay (rate, blockSize);
+        StereoImager::Settings settings;
+        settings.linearPhase = ! minimumPhase;
+        settings.width[1] = 160.0f;
+        settings.stereoize = 40.0f;
+        settings.rotate = 10.0f;
+        const juce::ScopedNoDenormals noDenormals;
+        StereoImager p;
+        p.setSettings (settings);
+        p.prepare (rate, blockSize);
 
         const float poison[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                  -std::numeric_limits<float>::infinity() };
@@ -52,7 +53,6 @@ namespace
         Run run;
         run.output.setSize (2, length);
         juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
         for (int start = 0; start < length; start += blockSize)
         {
             const int n = std::min (blockSize, length - start);
@@ -65,8 +65,9 @@ namespace
                 view.setSample (0, i, hit ? poison[t % 3] : a);
                 view.setSample (1, i, hit ? poison[(t + 1) % 3] : 0.6f * a + 0.4f * b);
             }
-            p.processBlock (view, midi);
-            run.nonFinitePublished += allPublishedFinite (p) ? 0 : 1;
+            p.setSettings (settings);
+            p.process (view.getWritePointer (0), view.getWritePointer (1), n);
+            run.nonFinitePublished += allPublishedFinite (p.analysis()) ? 0 : 1;
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < n; ++i)
                 {
@@ -92,8 +93,8 @@ namespace
 // the splitter and the diffuser's ringing have passed after the last bad sample.
 TEST (NonFiniteInput, LinearPhaseStaysFiniteAndRecoversWithinLatencyPlusOneBlock)
 {
-    const int n = StereoProcessor::blockLengthForRate (rate);
-    const int latency = StereoProcessor::linearLatencyFor (n);
+    const int n = StereoImager::blockLengthForRate (rate);
+    const int latency = StereoImager::linearLatencyFor (n);
     const int length = burstStart + burstLength + latency + n + 2 * ringing;
     const auto clean = render (false, false, length);
     const auto damaged = render (false, true, length);

@@ -83,7 +83,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksExceptToReportLatency)
         auto input = Signals::noise (1024, 51);
         juce::AudioBuffer<float> buffer (2, 1024);
         juce::MidiBuffer midi;
-        const int blocksPerLinearBlock = StereoProcessor::blockLengthForRate (rate) / 1024;
+        const int blocksPerLinearBlock = StereoImager::blockLengthForRate (rate) / 1024;
 
         // Runs blocks while the controls move between them, as a user and the editor would.
         auto runBlocks = [&] (int count, const char* what) {

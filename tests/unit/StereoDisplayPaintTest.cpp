@@ -15,6 +15,13 @@ namespace
         juce::Image render() { return editortest::render (display); }
         void set (const char* id, float plainValue) { editortest::setPlain (processor.apvts, id, plainValue); }
 
+        // Stands in for the audio thread, the only writer of what the display shows.
+        template <typename Value>
+        static std::atomic<Value>& published (const std::atomic<Value>& value)
+        {
+            return const_cast<std::atomic<Value>&> (value);
+        }
+
         static juce::Colour at (const juce::Image& image, float x, float y)
         {
             return image.getPixelAt ((int) std::floor (x), (int) std::floor (y));
@@ -62,11 +69,11 @@ TEST_F (StereoDisplayPaint, DrawsThePanelAndTheScopeCircle)
 TEST_F (StereoDisplayPaint, TheNewestScopeEntryIsDrawnAndTheOldestHasFaded)
 {
     // Ring position 0 means the newest entry is the last one; a mono value rises straight up.
-    processor.scopeWritePos = 0;
-    processor.scopeL[1023] = 0.02f;
-    processor.scopeR[1023] = 0.02f;
-    processor.scopeL[0] = -0.02f;
-    processor.scopeR[0] = -0.02f;
+    published (processor.scopeWritePos) = 0;
+    published (processor.scopeL[1023]) = 0.02f;
+    published (processor.scopeR[1023]) = 0.02f;
+    published (processor.scopeL[0]) = -0.02f;
+    published (processor.scopeR[0]) = -0.02f;
 
     const auto image = render();
     const auto geo = display.geometry();
@@ -89,7 +96,7 @@ TEST_F (StereoDisplayPaint, TheScopeScaleFollowsThePeakSlowlyDownToItsFloor)
         render();
     EXPECT_NEAR (display.scopeLevel(), 0.05f, 1e-4f);
 
-    processor.scopeR[77] = -0.9f;
+    published (processor.scopeR[77]) = -0.9f;
     render();
     EXPECT_NEAR (display.scopeLevel(), 0.05f + (0.9f - 0.05f) * 0.1f, 1e-3f);
 }

@@ -14,7 +14,7 @@ namespace
 
     int expectedLatency (double rate, bool minimumPhase)
     {
-        return minimumPhase ? 0 : StereoProcessor::linearLatencyFor (StereoProcessor::blockLengthForRate (rate));
+        return minimumPhase ? 0 : StereoImager::linearLatencyFor (StereoImager::blockLengthForRate (rate));
     }
 
     // Long enough for the delayed signal to come out for a tenth of a second.

@@ -1,0 +1,411 @@
+#include "StereoImager.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    // Stereoize diffuser: four all-pass stages at unrelated delays, so their echoes never line up.
+    constexpr std::array<double, StereoImager::numDiffuserStages> diffuserDelaysMs { 2.13, 3.71, 5.87, 8.29 };
+    constexpr double stereoizeCornerHz = 180.0;
+    constexpr double analysisTimeConstantSeconds = 0.3;
+    constexpr int scopeDecimation = 8;
+
+    // Analysis sums run in double precision.
+    double squared (float x) noexcept { return static_cast<double> (x) * static_cast<double> (x); }
+}
+
+int StereoImager::blockLengthForRate (double sampleRate) noexcept
+{
+    if (sampleRate > 100000.0)
+        return 16384;
+    if (sampleRate > 50000.0)
+        return 8192;
+    return 4096;
+}
+
+void StereoImager::prepare (double sampleRate, int)
+{
+    currentSampleRate = sampleRate;
+
+    lin.prepare (blockLengthForRate (sampleRate));
+    linearActive = settings.linearPhase;
+
+    minPhase.prepare (sampleRate);
+    applyCrossovers();
+
+    const double rho = std::exp (-1.0 / (analysisTimeConstantSeconds * sampleRate));
+    for (size_t k = 0; k < rhoPowers.size(); ++k)
+        rhoPowers[k] = std::pow (rho, static_cast<double> (k));
+    for (size_t i = 0; i < runWeights.size(); ++i)
+        runWeights[i] = rhoPowers[runLength - 1 - i];
+
+    for (size_t stage = 0; stage < diffuser.size(); ++stage)
+        diffuser[stage].prepare (SchroederAllpass::lengthFor (diffuserDelaysMs[stage], sampleRate));
+    hpCoef = static_cast<float> (std::exp (-2.0 * juce::MathConstants<double>::pi * stereoizeCornerHz / sampleRate));
+
+    const int longRamp = static_cast<int> (std::floor (0.03 * sampleRate));
+    const int soloRamp = static_cast<int> (std::floor (0.02 * sampleRate));
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        widthSmooth[b].reset (longRamp);
+        mixSmooth[b].reset (longRamp);
+        soloSmooth[b].reset (soloRamp);
+    }
+    for (auto* s : { &stereoizeSmooth, &rotateSmooth, &outSmooth, &monoSmooth })
+        s->reset (longRamp);
+    // Start from the controls as they stand, bypasses aside: a bypassed state fades in.
+    setSmootherTargets (false, -1, true);
+
+    reset();
+}
+
+void StereoImager::reset() noexcept
+{
+    lin.clear();
+    minPhase.reset();
+    for (auto& stage : diffuser)
+        stage.reset();
+    hpPrevIn = hpPrevOut = 0.0f;
+
+    sumLR = sumLL = sumRR = 0.0;
+    bandMidEnergy.fill (0.0);
+    bandSideEnergyIn.fill (0.0);
+    bandSideEnergyOut.fill (0.0);
+}
+
+void StereoImager::setSettings (const Settings& newSettings) noexcept
+{
+    settings = newSettings;
+    if (settings.linearPhase != linearActive)
+    {
+        linearActive = settings.linearPhase;
+        lin.clear();
+        minPhase.reset();
+    }
+    applyCrossovers();
+    setSmootherTargets (true, settings.soloBand, false);
+}
+
+int StereoImager::latencySamples() const noexcept
+{
+    return linearActive ? linearLatencyFor (lin.blockLength()) : 0;
+}
+
+void StereoImager::applyCrossovers() noexcept
+{
+    crossovers = BandSplit::effectiveCrossovers (settings.crossover, currentSampleRate);
+    minPhase.setCrossovers (crossovers);
+}
+
+void StereoImager::setSmootherTargets (bool honourBypasses, int solo, bool jump) noexcept
+{
+    // The global bypass sends everything to neutral, a band bypass only that band's mix;
+    // the crossover split and its latency stay either way.
+    const bool neutral = honourBypasses && settings.bypass;
+    auto set = [jump] (LinearSmoother& smoother, float value) {
+        if (jump)
+            smoother.setCurrentAndTargetValue (value);
+        else
+            smoother.setTargetValue (value);
+    };
+    auto fraction = [] (float percent) { return percent / 100.0f; };
+
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        const bool bandBypassed = honourBypasses && settings.bandBypass[b];
+        set (widthSmooth[b], neutral ? 1.0f : fraction (settings.width[b]));
+        set (mixSmooth[b], neutral || bandBypassed ? 0.0f : fraction (settings.mix[b]));
+        set (soloSmooth[b], solo < 0 || solo == static_cast<int> (b) ? 1.0f : 0.0f);
+    }
+    set (stereoizeSmooth, neutral ? 0.0f : fraction (settings.stereoize));
+    set (rotateSmooth, neutral ? 0.0f : settings.rotate);
+    set (outSmooth, neutral ? 1.0f : gainForDecibels (settings.output));
+    set (monoSmooth, neutral || ! settings.mono ? 0.0f : 1.0f);
+}
+
+float StereoImager::gainForDecibels (float decibels) noexcept
+{
+    return decibels <= -100.0f ? 0.0f : std::pow (10.0f, decibels / 20.0f);
+}
+
+void StereoImager::process (float* left, float* right, int numSamples) noexcept
+{
+    for (int done = 0; done < numSamples;)
+    {
+        int length = std::min (numSamples - done, runLength);
+        if (linearActive)
+            length = std::min (length, lin.samplesToBlockEnd());
+        if (length <= 0)
+            break; // never prepared
+        runChunk (left + done, right + done, length);
+        done += length;
+    }
+    publishAnalysis();
+}
+
+void StereoImager::runChunk (float* left, float* right, int numSamples) noexcept
+{
+    // A NaN or infinity from the host (a failing plug-in before us, a damaged file) would poison
+    // the recursive filters and the analysis sums until the next prepare, so it enters as silence.
+    auto finiteOrSilent = [] (float x) { return std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f; };
+    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+    {
+        const float l = finiteOrSilent (left[i]), r = finiteOrSilent (right[i]);
+        run.mid[i] = (l + r) * 0.5f;
+        run.side[i] = (l - r) * 0.5f;
+    }
+    synthesiseSide (numSamples);
+
+    const std::array<const float*, numSignals> signals { run.mid.data(), run.side.data(), run.synth.data() };
+    BandFrames bands;
+    if (linearActive)
+    {
+        for (int sig = 0; sig < numSignals; ++sig)
+        {
+            lin.write (sig, signals[static_cast<size_t> (sig)], numSamples);
+            bands[static_cast<size_t> (sig)] = lin.frames (sig);
+        }
+    }
+    else
+    {
+        auto& frames = run.bandFrames;
+        minPhase.process (signals, numSamples, { frames[0].data(), frames[1].data(), frames[2].data() });
+        bands = { frames[0].data(), frames[1].data(), frames[2].data() };
+    }
+
+    // Width, stereoize and mix touch only the side; a band's mid passes as it came.
+    mixBands (bands, numSamples);
+    measureBands (bands, numSamples);
+    writeOutput (left, right, numSamples);
+    measureOutput (left, right, numSamples);
+    feedScope (left, right, bands[BandSplit::mid], numSamples);
+
+    if (linearActive)
+        lin.advance (numSamples, crossovers, currentSampleRate);
+}
+
+void StereoImager::synthesiseSide (int numSamples) noexcept
+{
+    // Only the mid above the lowest octaves feeds the synthetic side: a decorrelated bass
+    // would make the low end wander.
+    const auto n = static_cast<size_t> (numSamples);
+    float* const synth = run.synth.data();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float highPassed = (run.mid[i] - hpPrevIn) + hpCoef * hpPrevOut;
+        hpPrevIn = run.mid[i];
+        hpPrevOut = highPassed;
+        synth[i] = highPassed;
+    }
+
+    for (auto& stage : diffuser)
+        stage.process (synth, numSamples);
+
+    if (stereoizeSmooth.isSmoothing())
+    {
+        for (size_t i = 0; i < n; ++i)
+            synth[i] *= stereoizeSmooth.getNextValue() * 0.7f;
+    }
+    else
+    {
+        const float amount = stereoizeSmooth.getTargetValue() * 0.7f;
+        for (size_t i = 0; i < n; ++i)
+            synth[i] *= amount;
+    }
+}
+
+void StereoImager::mixBands (const BandFrames& bands, int numSamples) noexcept
+{
+    using Vec = juce::dsp::SIMDRegister<float>;
+    static_assert (Vec::SIMDNumElements == numBands, "one lane per band");
+
+    // A smoother at rest gives its target on every sample, so it need not be stepped.
+    auto lanes = [] (std::array<LinearSmoother, numBands>& smoothers, bool step) {
+        alignas (16) float values[numBands];
+        for (size_t b = 0; b < numBands; ++b)
+            values[b] = step ? smoothers[b].getNextValue() : smoothers[b].getTargetValue();
+        return Vec::fromRawArray (values);
+    };
+    auto resting = [] (const std::array<LinearSmoother, numBands>& smoothers) {
+        return std::none_of (smoothers.begin(), smoothers.end(), [] (const LinearSmoother& s) { return s.isSmoothing(); });
+    };
+    const bool step = ! (resting (widthSmooth) && resting (mixSmooth) && resting (soloSmooth));
+
+    Vec width = lanes (widthSmooth, false), solo = lanes (soloSmooth, false), mix = lanes (mixSmooth, false);
+    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+    {
+        if (step)
+        {
+            width = lanes (widthSmooth, true);
+            solo = lanes (soloSmooth, true);
+            mix = lanes (mixSmooth, true);
+        }
+
+        const auto mid = Vec::fromRawArray (bands[BandSplit::mid] + numBands * i);
+        const auto side = Vec::fromRawArray (bands[BandSplit::side] + numBands * i);
+        const auto synth = Vec::fromRawArray (bands[BandSplit::synth] + numBands * i);
+        const auto processedSide = side + mix * (width * (side + synth) - side);
+        processedSide.copyToRawArray (run.processedSide.data() + numBands * i);
+
+        run.midSum[i] = (solo * mid).sum();
+        run.sideSum[i] = (solo * processedSide).sum();
+    }
+}
+
+void StereoImager::measureBands (const BandFrames& bands, int numSamples) noexcept
+{
+    const auto n = static_cast<size_t> (numSamples);
+    const double* weights = runWeights.data() + (runLength - n);
+    auto accumulate = [n, weights, decay = rhoPowers[n]] (std::array<double, numBands>& sums, const float* frames) {
+        std::array<double, numBands> added {};
+        for (size_t i = 0; i < n; ++i)
+            for (size_t b = 0; b < numBands; ++b)
+                added[b] += weights[i] * squared (frames[numBands * i + b]);
+        for (size_t b = 0; b < numBands; ++b)
+            sums[b] = decay * sums[b] + added[b];
+    };
+    accumulate (bandMidEnergy, bands[BandSplit::mid]);
+    accumulate (bandSideEnergyIn, bands[BandSplit::side]);
+    accumulate (bandSideEnergyOut, run.processedSide.data());
+}
+
+void StereoImager::writeOutput (float* left, float* right, int numSamples) noexcept
+{
+    const auto n = static_cast<size_t> (numSamples);
+    const float* midSum = run.midSum.data();
+    const float* sideSum = run.sideSum.data();
+    float* gains = run.gain.data();
+
+    if (rotateSmooth.isSmoothing() || monoSmooth.isSmoothing() || outSmooth.isSmoothing())
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            float l = midSum[i] + sideSum[i];
+            float r = midSum[i] - sideSum[i];
+            rotateAndFold (l, r, rotateSmooth.getNextValue(), monoSmooth.getNextValue());
+            gains[i] = outSmooth.getNextValue();
+            left[i] = l * gains[i];
+            right[i] = r * gains[i];
+        }
+        return;
+    }
+
+    // Smoothers at rest give their targets on every sample; without rotation or fold the
+    // run is plain array arithmetic.
+    const float degrees = rotateSmooth.getTargetValue(), mono = monoSmooth.getTargetValue();
+    const float gain = outSmooth.getTargetValue();
+    std::fill (gains, gains + n, gain);
+    if (std::abs (degrees) > 0.01f || mono > 0.001f)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            float l = midSum[i] + sideSum[i];
+            float r = midSum[i] - sideSum[i];
+            rotateAndFold (l, r, degrees, mono);
+            left[i] = l * gain;
+            right[i] = r * gain;
+        }
+        return;
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        left[i] = (midSum[i] + sideSum[i]) * gain;
+        right[i] = (midSum[i] - sideSum[i]) * gain;
+    }
+}
+
+void StereoImager::rotateAndFold (float& left, float& right, float degrees, float mono) noexcept
+{
+    if (std::abs (degrees) > 0.01f)
+    {
+        if (degrees != rotationDegrees)
+        {
+            rotationDegrees = degrees;
+            const float theta = degrees * juce::MathConstants<float>::pi / 180.0f;
+            rotationCos = std::cos (theta);
+            rotationSin = std::sin (theta);
+        }
+        const float rotatedLeft = left * rotationCos - right * rotationSin;
+        const float rotatedRight = left * rotationSin + right * rotationCos;
+        left = rotatedLeft;
+        right = rotatedRight;
+    }
+
+    if (mono > 0.001f)
+    {
+        const float centre = (left + right) * 0.5f;
+        left += mono * (centre - left);
+        right += mono * (centre - right);
+    }
+}
+
+void StereoImager::measureOutput (const float* left, const float* right, int numSamples) noexcept
+{
+    const auto n = static_cast<size_t> (numSamples);
+    const double* weights = runWeights.data() + (runLength - n);
+    double lr = 0.0, ll = 0.0, rr = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto l = static_cast<double> (left[i]), r = static_cast<double> (right[i]);
+        lr += weights[i] * (l * r);
+        ll += weights[i] * (l * l);
+        rr += weights[i] * (r * r);
+    }
+    const double decay = rhoPowers[n];
+    sumLR = decay * sumLR + lr;
+    sumLL = decay * sumLL + ll;
+    sumRR = decay * sumRR + rr;
+}
+
+void StereoImager::feedScope (const float* left, const float* right, const float* midFrames, int numSamples) noexcept
+{
+    // With a focus band the scope shows that band alone (a band it does not have: nothing).
+    const int focus = focusBand.load (std::memory_order_relaxed);
+    const bool focusOnBand = focus >= 0 && focus < numBands;
+
+    // Every eighth sample, counted across runs and blocks.
+    for (auto i = static_cast<size_t> (scopeDecimation - 1 - scopeDecimator); i < static_cast<size_t> (numSamples);
+         i += scopeDecimation)
+    {
+        float l = left[i], r = right[i];
+        if (focus >= 0)
+        {
+            const size_t at = numBands * i + static_cast<size_t> (focus);
+            const float focusMid = focusOnBand ? midFrames[at] : 0.0f;
+            const float focusSide = focusOnBand ? run.processedSide[at] : 0.0f;
+            l = (focusMid + focusSide) * run.gain[i];
+            r = (focusMid - focusSide) * run.gain[i];
+        }
+        const int position = published.scopeWritePos.load (std::memory_order_relaxed);
+        published.scopeL[static_cast<size_t> (position)].store (l, std::memory_order_relaxed);
+        published.scopeR[static_cast<size_t> (position)].store (r, std::memory_order_relaxed);
+        published.scopeWritePos.store ((position + 1) % scopeSize, std::memory_order_relaxed);
+    }
+    scopeDecimator = (scopeDecimator + numSamples) % scopeDecimation;
+}
+
+void StereoImager::publishAnalysis() noexcept
+{
+    auto share = [] (double side, double mid) { return static_cast<float> (side / std::max (mid + side, 1e-20)); };
+
+    // Samples at the very top of the float range can still overflow on the way out; a sum that
+    // became infinite would never decay, so the measurement starts again instead.
+    auto restartIfNotFinite = [] (auto&... sums) {
+        if (! (std::isfinite (sums) && ...))
+            ((sums = 0.0), ...);
+    };
+    restartIfNotFinite (sumLR, sumLL, sumRR);
+    for (size_t b = 0; b < numBands; ++b)
+        restartIfNotFinite (bandMidEnergy[b], bandSideEnergyIn[b], bandSideEnergyOut[b]);
+
+    published.correlation.store (static_cast<float> (sumLR / std::sqrt (std::max (sumLL * sumRR, 1e-20))), std::memory_order_relaxed);
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        published.bandSideIn[b].store (share (bandSideEnergyIn[b], bandMidEnergy[b]), std::memory_order_relaxed);
+        published.bandSideOut[b].store (share (bandSideEnergyOut[b], bandMidEnergy[b]), std::memory_order_relaxed);
+    }
+}
