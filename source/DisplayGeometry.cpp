@@ -17,51 +17,50 @@ namespace
     template <typename Test>
     int firstBand (Test&& test) noexcept
     {
-        for (int band = 0; band < DisplayGeometry::numBands; ++band)
+        for (int band = 0; band < BandSplit::numBands; ++band)
             if (test (band))
                 return band;
         return -1;
     }
 }
 
-DisplayGeometry::DisplayGeometry (float width, float height, const std::array<float, 3>& crossovers)
+DisplayGeometry::DisplayGeometry (float width, float height, const BandSplit::Crossovers& crossovers)
 {
     const float frameWidth = std::max (0.0f, width - 4.0f);
     const float frameHeight = std::max (0.0f, height - 4.0f);
     frame = { 2.0f, 2.0f, frameWidth, frameHeight };
 
-    iw = std::max (0.0f, frameWidth - 20.0f);
-    ih = std::max (0.0f, frameHeight - 20.0f);
-    sw = std::min (iw, ih + 6.0f);
-    sh = std::max (0.0f, ih - 26.0f);
-    centre = { 12.0f + sw / 2.0f, 12.0f + sh / 2.0f };
-    radius = std::min (sw, sh) / 2.0f - 2.0f;
+    innerWidth = std::max (0.0f, frameWidth - 20.0f);
+    innerHeight = std::max (0.0f, frameHeight - 20.0f);
+    scopeWidth = std::min (innerWidth, innerHeight + 6.0f);
+    scopeHeight = std::max (0.0f, innerHeight - 26.0f);
+    centre = { 12.0f + scopeWidth / 2.0f, 12.0f + scopeHeight / 2.0f };
+    radius = std::min (scopeWidth, scopeHeight) / 2.0f - 2.0f;
 
-    const float gap = std::min (iw - sw, 14.0f);
-    bx = 12.0f + sw + gap;
-    bw2 = iw - sw - gap;
+    const float gap = std::min (innerWidth - scopeWidth, 14.0f);
+    bandLeft = 12.0f + scopeWidth + gap;
+    bandWidth = innerWidth - scopeWidth - gap;
 
-    ph = std::max (0.0f, std::max (0.0f, ih - 14.0f) - 4.0f);
-    yB = plotTop + ph;
+    plotHeight = std::max (0.0f, std::max (0.0f, innerHeight - 14.0f) - 4.0f);
+    plotBottom = plotTop + plotHeight;
 
-    edges[0] = lowestFrequency;
-    edges[1] = crossovers[0];
-    edges[2] = std::max (crossovers[1], minimumSpacing * edges[1]);
-    edges[3] = std::max (crossovers[2], minimumSpacing * edges[2]);
-    edges[4] = highestFrequency;
+    const auto spaced = BandSplit::spacedCrossovers (crossovers);
+    edges.front() = lowestFrequency;
+    std::copy (spaced.begin(), spaced.end(), edges.begin() + 1);
+    edges.back() = highestFrequency;
 }
 
 float DisplayGeometry::xOf (float frequency) const noexcept
 {
-    return bx + std::log (frequency / lowestFrequency) * bw2 / axisLogSpan;
+    return bandLeft + std::log (frequency / lowestFrequency) * bandWidth / axisLogSpan;
 }
 
 float DisplayGeometry::frequencyAt (float x) const noexcept
 {
     // A display squeezed to nothing has no axis; the low end is the only sensible answer.
-    if (bw2 <= 0.0f)
+    if (bandWidth <= 0.0f)
         return lowestFrequency;
-    return lowestFrequency * std::pow (1000.0f, (x - bx) / bw2);
+    return lowestFrequency * std::pow (1000.0f, (x - bandLeft) / bandWidth);
 }
 
 float DisplayGeometry::bandCentre (int band) const noexcept
@@ -82,22 +81,22 @@ juce::Rectangle<float> DisplayGeometry::bypassButton (int band) const noexcept
 
 bool DisplayGeometry::inPlotRows (juce::Point<float> p) const noexcept
 {
-    return plotTop <= p.y && p.y < yB;
+    return plotTop <= p.y && p.y < plotBottom;
 }
 
 bool DisplayGeometry::inBandArea (juce::Point<float> p) const noexcept
 {
-    return bx <= p.x && p.x < bx + bw2 && inPlotRows (p);
+    return bandLeft <= p.x && p.x < bandLeft + bandWidth && inPlotRows (p);
 }
 
 bool DisplayGeometry::inWidenedBandArea (juce::Point<float> p) const noexcept
 {
-    return bx - 4.0f <= p.x && p.x < bx - 4.0f + std::max (0.0f, bw2 + 8.0f) && inPlotRows (p);
+    return bandLeft - 4.0f <= p.x && p.x < bandLeft - 4.0f + std::max (0.0f, bandWidth + 8.0f) && inPlotRows (p);
 }
 
 int DisplayGeometry::crossoverAt (juce::Point<float> p) const noexcept
 {
-    for (size_t k = 0; k < 3; ++k)
+    for (size_t k = 0; k < BandSplit::numCrossovers; ++k)
         if (std::abs (p.x - xOf (edges[k + 1])) < 5.0f)
             return static_cast<int> (k);
     return -1;

@@ -35,7 +35,7 @@ void LinearPhaseSplitter::prepare (int blockLength)
 
     const auto n = static_cast<size_t> (size);
     for (auto& frames : output)
-        frames = ComplexFft::makeBuffer (4 * n);
+        frames = ComplexFft::makeBuffer (numBands * n);
     for (auto* buffer : { &midSideHistory, &synthHistory, &spectrum, &product, &response, &scratch })
         *buffer = ComplexFft::makeBuffer (2 * points());
     for (auto& gains : kernel)
@@ -52,7 +52,7 @@ void LinearPhaseSplitter::clear() noexcept
     for (auto* history : { &midSideHistory, &synthHistory })
         std::fill (history->get(), history->get() + 2 * points(), 0.0f);
     for (auto& frames : output)
-        std::fill (frames.get(), frames.get() + 4 * static_cast<size_t> (size), 0.0f);
+        std::fill (frames.get(), frames.get() + numBands * static_cast<size_t> (size), 0.0f);
     trailingZeros.fill (2 * size);
     outputSilent.fill (true);
 }
@@ -116,7 +116,7 @@ void LinearPhaseSplitter::runBlock() noexcept
 void LinearPhaseSplitter::silence (size_t signal) noexcept
 {
     if (! outputSilent[signal])
-        std::fill (output[signal].get(), output[signal].get() + 4 * static_cast<size_t> (size), 0.0f);
+        std::fill (output[signal].get(), output[signal].get() + numBands * static_cast<size_t> (size), 0.0f);
     outputSilent[signal] = true;
 }
 
@@ -155,8 +155,8 @@ void LinearPhaseSplitter::copyParts (Destination realPart, Destination imaginary
     float* im = output[imaginaryPart.signal].get() + imaginaryPart.band;
     for (size_t i = 0; i < n; ++i)
     {
-        re[4 * i] = z[2 * i];
-        im[4 * i] = z[2 * i + 1];
+        re[numBands * i] = z[2 * i];
+        im[numBands * i] = z[2 * i + 1];
     }
 }
 
@@ -166,7 +166,7 @@ void LinearPhaseSplitter::copyRealPart (Destination realPart) noexcept
     const float* z = response.get() + n;
     float* re = output[realPart.signal].get() + realPart.band;
     for (size_t i = 0; i < n; ++i)
-        re[4 * i] = z[2 * i];
+        re[numBands * i] = z[2 * i];
 }
 
 void LinearPhaseSplitter::completeTopBand (const float* history, size_t part, size_t signal) noexcept
@@ -176,8 +176,8 @@ void LinearPhaseSplitter::completeTopBand (const float* history, size_t part, si
     float* frames = output[signal].get();
     for (size_t i = 0; i < n; ++i)
     {
-        float* frame = frames + 4 * i;
-        frame[3] = delayed[2 * i] - (frame[0] + frame[1] + frame[2]);
+        float* frame = frames + numBands * i;
+        frame[numBands - 1] = delayed[2 * i] - (frame[0] + frame[1] + frame[2]);
     }
     outputSilent[signal] = false;
 }

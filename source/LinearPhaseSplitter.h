@@ -37,7 +37,7 @@ public:
     void write (int signal, const float* samples, int numSamples) noexcept;
 
     // The bands of the present run, four floats per sample (16-byte aligned): band 0 to 3.
-    const float* frames (int signal) const noexcept { return output[static_cast<size_t> (signal)].get() + 4 * pos; }
+    const float* frames (int signal) const noexcept { return output[static_cast<size_t> (signal)].get() + numBands * pos; }
 
     void advance (int numSamples, const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
 

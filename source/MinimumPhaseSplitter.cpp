@@ -38,7 +38,8 @@ void MinimumPhaseSplitter::process (const std::array<const float*, BandSplit::nu
         const int length = std::min (numSamples - done, maxRun);
         const auto at = static_cast<size_t> (done);
         splitFirstStage ({ in[0] + at, in[1] + at, in[2] + at }, length);
-        splitSecondStage (length, { frames[0] + 4 * at, frames[1] + 4 * at, frames[2] + 4 * at });
+        splitSecondStage (length, { frames[0] + BandSplit::numBands * at, frames[1] + BandSplit::numBands * at,
+                                    frames[2] + BandSplit::numBands * at });
     }
 }
 
@@ -80,7 +81,7 @@ void MinimumPhaseSplitter::splitSecondStage (int length, const std::array<float*
             bands[b].copyToRawArray (lanes[b]);
         for (size_t signal = 0; signal < BandSplit::numSignals; ++signal)
             for (size_t b = 0; b < BandSplit::numBands; ++b)
-                frames[signal][4 * i + b] = lanes[b][signal];
+                frames[signal][BandSplit::numBands * i + b] = lanes[b][signal];
     }
     xoverLow = low;
     xoverHigh = high;

@@ -10,7 +10,7 @@
 
 namespace
 {
-    constexpr std::array<const char*, 4> bname { "LOW", "LOW MID", "HIGH MID", "HIGH" };
+    constexpr std::array<const char*, BandSplit::numBands> bname { "LOW", "LOW MID", "HIGH MID", "HIGH" };
 
     const juce::Colour violet = SignalColours::processed;
     const juce::Colour blue = SignalColours::input;
@@ -102,7 +102,7 @@ float StereoDisplay::parameterValue (const char* id) const
 
 DisplayGeometry StereoDisplay::geometry() const
 {
-    std::array<float, 3> crossovers {};
+    BandSplit::Crossovers crossovers {};
     for (size_t k = 0; k < crossovers.size(); ++k)
         crossovers[k] = parameterValue (ParameterIds::crossover[k]);
     return DisplayGeometry ((float) getWidth(), (float) getHeight(), crossovers);
@@ -193,12 +193,16 @@ void StereoDisplay::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    if (dragBand >= 0 && e.mouseWasDraggedSinceMouseDown() && geo.ph > 0.0f)
+    if (dragBand >= 0 && e.mouseWasDraggedSinceMouseDown() && geo.plotHeight > 0.0f)
     {
-        // Relative to the press, so the pointer may leave the display without a jump.
+        // Relative to the press, so the pointer may leave the display without a jump; the
+        // plot's full height spans the parameter's whole range.
+        const char* id = ParameterIds::width[index (dragBand)];
+        const auto range = processor.apvts.getParameterRange (id);
         const float dy = (float) e.getDistanceFromDragStartY();
-        const float width = juce::jlimit (0.0f, 200.0f, dragStartWidth - dy / geo.ph * 200.0f);
-        setParameter (ParameterIds::width[index (dragBand)], width);
+        const float width = juce::jlimit (range.start, range.end,
+                                          dragStartWidth - dy / geo.plotHeight * range.getRange().getLength());
+        setParameter (id, width);
     }
 }
 
@@ -253,7 +257,7 @@ void StereoDisplay::paint (juce::Graphics& g)
     paintScope (g, geo);
     paintCorrelation (g, geo);
     paintFrequencyScale (g, geo);
-    for (int band = 0; band < DisplayGeometry::numBands; ++band)
+    for (int band = 0; band < BandSplit::numBands; ++band)
         paintBand (g, geo, band);
     paintHandles (g, geo);
     paintLegend (g, geo);
@@ -313,7 +317,7 @@ void StereoDisplay::paintScope (juce::Graphics& g, const DisplayGeometry& geo)
 void StereoDisplay::paintCorrelation (juce::Graphics& g, const DisplayGeometry& geo) const
 {
     const int focus = processor.focusBand.load();
-    const bool focused = focus >= 0 && focus < DisplayGeometry::numBands;
+    const bool focused = focus >= 0 && focus < BandSplit::numBands;
 
     if (focused)
         drawLabel (g, juce::String (bname[index (focus)]) + " ONLY", { 12.0f, 5.0f, 90.0f, 10.0f }, font (9.5f, true),
@@ -330,25 +334,27 @@ void StereoDisplay::paintCorrelation (juce::Graphics& g, const DisplayGeometry& 
         v = s < 0.0f ? 1.0f : 1.0f - 2.0f * std::min (1.0f, s);
     }
 
-    const float gh = std::min (geo.ih, 20.0f);
-    const float yb = 12.0f + geo.ih - gh + 4.0f;
-    const float bwb = std::max (0.0f, geo.sw - 4.0f);
-    const float bhb = std::max (0.0f, gh - 8.0f);
+    // The bar in a strip at the bottom of the inner area, as wide as the scope:
+    // gh = min(ih, 20); yb = 12 + ih - gh + 4; bwb = max(0, sw - 4); bhb = max(0, gh - 8).
+    const float stripHeight = std::min (geo.innerHeight, 20.0f);
+    const float barTop = 12.0f + geo.innerHeight - stripHeight + 4.0f;
+    const float barWidth = std::max (0.0f, geo.scopeWidth - 4.0f);
+    const float barHeight = std::max (0.0f, stripHeight - 8.0f);
 
     g.setColour (barTrack);
-    g.fillRoundedRectangle (14.0f, yb, bwb, bhb, 3.0f);
+    g.fillRoundedRectangle (14.0f, barTop, barWidth, barHeight, 3.0f);
 
-    const float cx = 14.0f + bwb / 2.0f;
-    const float vx = cx + v * bwb / 2.0f;
+    const float zeroX = 14.0f + barWidth / 2.0f;
+    const float valueX = zeroX + v * barWidth / 2.0f;
     g.setColour (v < 0.0f ? negativeCorrelation : qv::kCyan);
-    g.fillRoundedRectangle (std::min (vx, cx), yb, std::abs (vx - cx), bhb, 3.0f);
+    g.fillRoundedRectangle (std::min (valueX, zeroX), barTop, std::abs (valueX - zeroX), barHeight, 3.0f);
 
     const auto markColour = qv::kCream.withAlpha ((juce::uint8) 0x80);
     g.setColour (markColour);
-    g.drawLine (cx, yb - 2.0f, cx, yb + bhb + 2.0f, 0.8f);
-    drawLabel (g, "-1", { 14.0f, yb - 11.0f, 16.0f, 10.0f }, font (9.0f, false), markColour,
+    g.drawLine (zeroX, barTop - 2.0f, zeroX, barTop + barHeight + 2.0f, 0.8f);
+    drawLabel (g, "-1", { 14.0f, barTop - 11.0f, 16.0f, 10.0f }, font (9.0f, false), markColour,
                juce::Justification::centredLeft);
-    drawLabel (g, "+1", { 14.0f + bwb - 16.0f, yb - 11.0f, 16.0f, 10.0f }, font (9.0f, false), markColour,
+    drawLabel (g, "+1", { 14.0f + barWidth - 16.0f, barTop - 11.0f, 16.0f, 10.0f }, font (9.0f, false), markColour,
                juce::Justification::centredRight);
 }
 
@@ -356,61 +362,66 @@ void StereoDisplay::paintFrequencyScale (juce::Graphics& g, const DisplayGeometr
 {
     constexpr int marks[] = { 50, 100, 200, 500, 1000, 2000, 5000, 10000 };
     for (const int f : marks)
-        drawLabel (g, scaleLabel (f), { geo.xOf ((float) f) - 16.0f, geo.yB + 2.0f, 32.0f, 10.0f }, font (9.5f, false),
+        drawLabel (g, scaleLabel (f), { geo.xOf ((float) f) - 16.0f, geo.plotBottom + 2.0f, 32.0f, 10.0f }, font (9.5f, false),
                    qv::kCream.withAlpha ((juce::uint8) 0x59));
 }
 
 void StereoDisplay::paintBand (juce::Graphics& g, const DisplayGeometry& geo, int band) const
 {
     const auto b = index (band);
+    // A column 1.5 pixels inside the band's edges on the axis: left = X(lo) + 1.5,
+    // wb = max(0, X(hi) - X(lo) - 3); yM = plotTop + ph / 2.
     const float lo = geo.edges[b];
     const float hi = geo.edges[b + 1];
     const float left = geo.xOf (lo) + 1.5f;
-    const float wb = std::max (0.0f, geo.xOf (hi) - geo.xOf (lo) - 3.0f);
+    const float columnWidth = std::max (0.0f, geo.xOf (hi) - geo.xOf (lo) - 3.0f);
     const float top = DisplayGeometry::plotTop;
-    const float yM = top + geo.ph / 2.0f;
+    const float plotMiddle = top + geo.plotHeight / 2.0f;
 
     const float width = parameterValue (ParameterIds::width[b]);
     const float mix = parameterValue (ParameterIds::mix[b]);
     const bool bypassed = parameterValue (ParameterIds::bandBypass[b]) > 0.5f;
 
     g.setColour (bandFill);
-    g.fillRoundedRectangle (left, top, wb, geo.ph, 4.0f);
+    g.fillRoundedRectangle (left, top, columnWidth, geo.plotHeight, 4.0f);
 
     if (band == processor.focusBand.load())
     {
         g.setColour (qv::kCyan.withAlpha ((juce::uint8) 0xcc));
-        g.drawRoundedRectangle (left + 0.5f, top + 0.5f, std::max (0.0f, wb - 1.0f), std::max (0.0f, geo.ph - 1.0f),
+        g.drawRoundedRectangle (left + 0.5f, top + 0.5f, std::max (0.0f, columnWidth - 1.0f), std::max (0.0f, geo.plotHeight - 1.0f),
                                 4.0f, 1.2f);
     }
 
-    const float k = effectiveWidth (width, mix, bypassed);
+    const float effective = effectiveWidth (width, mix, bypassed);
     const auto barAlpha = (juce::uint8) (bypassed ? 0x14 : 0x38);
     const float capAlpha = bypassed ? 0.35f : 1.0f;
 
-    const float barTop = geo.yB - geo.ph * k / 2.0f;
+    // The width bar rises from the plot's bottom, half the plot at 100 %: top = yB - ph * k / 2.
+    const float barTop = geo.plotBottom - geo.plotHeight * effective / 2.0f;
     g.setColour (violet.withAlpha (barAlpha));
-    g.fillRoundedRectangle (left, barTop, wb, geo.yB - barTop, 4.0f);
+    g.fillRoundedRectangle (left, barTop, columnWidth, geo.plotBottom - barTop, 4.0f);
     g.setColour (violet.withAlpha (capAlpha));
-    g.fillRect (left, barTop - 1.0f, wb, 2.0f);
+    g.fillRect (left, barTop - 1.0f, columnWidth, 2.0f);
 
-    if (wb >= 0.1f)
+    if (columnWidth >= 0.1f)
     {
         constexpr float dashes[] = { 3.0f, 3.0f };
         g.setColour (qv::kCream.withAlpha ((juce::uint8) 0x2e));
-        g.drawDashedLine ({ left, yM, left + wb, yM }, dashes, 2, 0.7f);
+        g.drawDashedLine ({ left, plotMiddle, left + columnWidth, plotMiddle }, dashes, 2, 0.7f);
     }
 
-    const float bb = std::min (wb * 0.18f, 10.0f);
-    const float m = left + wb / 2.0f;
-    const float inHeight = geo.ph * shareHeight (processor.bandSideIn[b].load());
-    const float outHeight = geo.ph * shareHeight (processor.bandSideOut[b].load());
+    // Side-share bars either side of the column's centre m = left + wb / 2, each
+    // bb = min(wb * 0.18, 10) wide.
+    const float shareBarWidth = std::min (columnWidth * 0.18f, 10.0f);
+    const float columnCentre = left + columnWidth / 2.0f;
+    const float inHeight = geo.plotHeight * shareHeight (processor.bandSideIn[b].load());
+    const float outHeight = geo.plotHeight * shareHeight (processor.bandSideOut[b].load());
     g.setColour (juce::Colour (0xd94aa8ff));
-    g.fillRoundedRectangle (m - bb - 1.5f, geo.yB - inHeight, bb, inHeight, 2.0f);
+    g.fillRoundedRectangle (columnCentre - shareBarWidth - 1.5f, geo.plotBottom - inHeight, shareBarWidth, inHeight, 2.0f);
     g.setColour (violet.withAlpha ((juce::uint8) 0xf2));
-    g.fillRoundedRectangle (m + 1.5f, geo.yB - outHeight, bb, outHeight, 2.0f);
+    g.fillRoundedRectangle (columnCentre + 1.5f, geo.plotBottom - outHeight, shareBarWidth, outHeight, 2.0f);
 
-    drawLabel (g, juce::String (juce::roundToInt (k * 100.0f)) + " %", { left, 19.0f, wb, 14.0f }, font (10.5f, true),
+    drawLabel (g, juce::String (juce::roundToInt (effective * 100.0f)) + " %", { left, 19.0f, columnWidth, 14.0f }, font (10.5f, true),
                qv::kCream.withAlpha ((juce::uint8) 0xcc));
 
     paintBandButton (g, geo.bypassButton (band), "B", bypassed, qv::kBlue, juce::Colours::white);
@@ -419,19 +430,19 @@ void StereoDisplay::paintBand (juce::Graphics& g, const DisplayGeometry& geo, in
 
 void StereoDisplay::paintHandles (juce::Graphics& g, const DisplayGeometry& geo) const
 {
-    for (size_t k = 1; k <= 3; ++k)
+    for (size_t k = 1; k <= BandSplit::numCrossovers; ++k)
     {
         const float f = geo.edges[k];
         const float x = geo.xOf (f);
         g.setColour (qv::kCyan.withAlpha ((juce::uint8) 0xbf));
-        g.fillRoundedRectangle (x - 1.5f, DisplayGeometry::plotTop + 0.42f * geo.ph, 3.0f, 0.16f * geo.ph, 1.5f);
-        drawLabel (g, crossoverLabel (f), { x - 20.0f, geo.yB - 13.0f, 40.0f, 11.0f }, font (9.0f, true), qv::kCyan);
+        g.fillRoundedRectangle (x - 1.5f, DisplayGeometry::plotTop + 0.42f * geo.plotHeight, 3.0f, 0.16f * geo.plotHeight, 1.5f);
+        drawLabel (g, crossoverLabel (f), { x - 20.0f, geo.plotBottom - 13.0f, 40.0f, 11.0f }, font (9.0f, true), qv::kCyan);
     }
 }
 
 void StereoDisplay::paintLegend (juce::Graphics& g, const DisplayGeometry& geo) const
 {
-    const float right = geo.bx + geo.bw2;
+    const float right = geo.bandLeft + geo.bandWidth;
     drawLabel (g, "IN", { right - 70.0f, 5.0f, 24.0f, 10.0f }, font (9.5f, true), blue, juce::Justification::centredRight);
     drawLabel (g, "OUT", { right - 40.0f, 5.0f, 36.0f, 10.0f }, font (9.5f, true), violet,
                juce::Justification::centredRight);

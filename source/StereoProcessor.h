@@ -42,6 +42,11 @@ public:
     const StereoImager& imager() const noexcept { return chain; }
 
 private:
+    // The whole chain: the stereoize decorrelator (diffuser, hpPrevIn, hpPrevOut, hpCoef), the
+    // smoothers (widthSmooth, mixSmooth, soloSmooth, stereoizeSmooth, rotateSmooth, outSmooth,
+    // monoSmooth), the analysis sums, scopeDecimator, linearActive and the linear splitter lin
+    // are the imager's; the five crossover filters (xoverLow ... allpassHigh) are its
+    // MinimumPhaseSplitter's.
     StereoImager chain;
 
 public:

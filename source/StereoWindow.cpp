@@ -1,5 +1,6 @@
 #include "StereoWindow.h"
 
+#include "BinaryData.h"
 #include "ParameterIds.h"
 #include "SignalColours.h"
 #include "StereoProcessor.h"
@@ -12,23 +13,17 @@ namespace
     std::unique_ptr<qv::Editor> makeControlEditor (StereoProcessor& processor)
     {
         auto editor = std::make_unique<qv::Editor> (
-            processor, processor.apvts, StereoWindow::slots(), "Daredo", "Corr",
+            processor, processor.apvts, StereoWindow::slots(), "Daredo",
+            juce::ImageCache::getFromMemory (BinaryData::logo_png, BinaryData::logo_pngSize), "Corr",
             [&processor] { return StereoWindow::meterValueFor (processor.correlation.load()); }, 1.0f,
             [&processor] { return StereoWindow::meterTextFor (processor.correlation.load()); });
         // A phase switch changes the latency on the audio thread.
         editor->setLatencySource ([&processor] { return processor.latency.load (std::memory_order_relaxed); });
 
         // The knobs that shape the side signal share the display's colour for processed side.
-        const char* const violetKnobs[] = { ParameterIds::width[0], ParameterIds::width[1], ParameterIds::width[2],
-                                            ParameterIds::width[3], ParameterIds::stereoize };
-        for (const char* id : violetKnobs)
-            for (auto* control : editor->controls)
-                if (control->paramId == id && control->slider != nullptr)
-                {
-                    control->slider->setColour (juce::Slider::rotarySliderFillColourId, SignalColours::processed);
-                    control->label.setColour (juce::Label::textColourId, SignalColours::processed);
-                    control->slider->repaint();
-                }
+        for (const char* id : ParameterIds::width)
+            editor->tintControl (id, SignalColours::processed);
+        editor->tintControl (ParameterIds::stereoize, SignalColours::processed);
 
         return editor;
     }
@@ -36,11 +31,15 @@ namespace
 
 juce::StringArray StereoWindow::slots()
 {
-    juce::StringArray list { "!bypass" };
+    juce::StringArray list { juce::String ("!") + ParameterIds::bypass };
     for (int cell = 0; cell < 14; ++cell)
         list.add ("_");
-    list.addArray ({ "w1", "w2", "w3", "w4", "stereoize", "rotate", "out" });
-    list.addArray ({ "mix1", "mix2", "mix3", "mix4", "phase", "mono" });
+    for (const char* id : ParameterIds::width)
+        list.add (id);
+    list.addArray ({ ParameterIds::stereoize, ParameterIds::rotate, ParameterIds::output });
+    for (const char* id : ParameterIds::mix)
+        list.add (id);
+    list.addArray ({ ParameterIds::phase, ParameterIds::mono });
     return list;
 }
 

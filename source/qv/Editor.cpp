@@ -1,6 +1,5 @@
 #include "Editor.h"
 
-#include "BinaryData.h"
 #include "Fonts.h"
 #include "GroupOutline.h"
 #include "LatencyText.h"
@@ -68,11 +67,12 @@ namespace qv
     };
 
     Editor::Editor (juce::AudioProcessor& audioProcessor, juce::AudioProcessorValueTreeState& parameterTree,
-                    juce::StringArray slots, juce::String titleText, juce::String meterCaption,
-                    std::function<float()> meterValueSource, float meterFullScale,
+                    juce::StringArray slots, juce::String titleText, juce::Image logoImage,
+                    juce::String meterCaption, std::function<float()> meterValueSource, float meterFullScale,
                     std::function<juce::String()> meterTextSource)
         : juce::AudioProcessorEditor (audioProcessor),
           state (parameterTree),
+          logo (std::move (logoImage)),
           title (std::move (titleText)),
           meterLabel (std::move (meterCaption)),
           meterSource (std::move (meterValueSource)),
@@ -82,8 +82,6 @@ namespace qv
     {
         // Before any child exists, so that every child draws through our look.
         setLookAndFeel (&look);
-
-        logo = juce::ImageCache::getFromMemory (BinaryData::logo_png, BinaryData::logo_pngSize);
 
         int cells = 0;
         for (const auto& slot : slots)
@@ -611,6 +609,17 @@ namespace qv
     {
         latencySource = std::move (source);
         lastLatency = -1; // so that the readout is redrawn from the new source
+    }
+
+    void Editor::tintControl (const juce::String& paramId, juce::Colour colour)
+    {
+        for (auto* control : controls)
+            if (control->paramId == paramId && control->slider != nullptr)
+            {
+                control->slider->setColour (juce::Slider::rotarySliderFillColourId, colour);
+                control->label.setColour (juce::Label::textColourId, colour);
+                control->slider->repaint();
+            }
     }
 
     void Editor::setNeonBackdrop (bool intense)

@@ -49,13 +49,16 @@ namespace qv
         };
 
         Editor (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state, juce::StringArray slots,
-                juce::String title, juce::String meterLabel, std::function<float()> meterSource, float meterMax,
-                std::function<juce::String()> meterText);
+                juce::String title, juce::Image logo, juce::String meterLabel, std::function<float()> meterSource,
+                float meterMax, std::function<juce::String()> meterText);
         ~Editor() override;
 
         // Where the latency readout reads from; by default the processor's own latency, which
         // is only safe when the audio thread never changes it.
         void setLatencySource (std::function<int()> source);
+
+        // Draws the knob of a parameter's control and its caption in the given colour.
+        void tintControl (const juce::String& paramId, juce::Colour colour);
 
         // Installs the neon backdrop behind everything; `intense` draws it at full strength.
         void setNeonBackdrop (bool intense);

@@ -21,10 +21,10 @@ public:
     void process (float* left, float* right, int numSamples);
 
     float correlation = 1.0f;
-    std::array<float, 4> bandSideIn {}, bandSideOut {};
+    std::array<float, BandSplit::numBands> bandSideIn {}, bandSideOut {};
 
 private:
-    static constexpr int numBands = 4, numSignals = 3;
+    static constexpr int numBands = BandSplit::numBands, numSignals = BandSplit::numSignals;
     using Bands = std::array<std::array<float, numBands>, numSignals>;
     using Filter = juce::dsp::LinkwitzRileyFilter<float>;
 
@@ -38,12 +38,12 @@ private:
     const StereoProcessor& controls;
     double rate = 44100.0, rho = 0.0;
     bool linear = true;
-    std::array<float, 3> crossovers {};
+    BandSplit::Crossovers crossovers {};
 
     Filter xoverLow, xoverMid, xoverHigh, allpassLow, allpassHigh;
 
     int size = 0, pos = 0;
-    std::array<float, 3> designed {};
+    BandSplit::Crossovers designed {};
     std::unique_ptr<juce::dsp::FFT> fft;
     std::array<std::vector<float>, numSignals> history;
     std::array<std::array<std::vector<float>, numBands>, numSignals> output;

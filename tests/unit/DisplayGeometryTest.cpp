@@ -13,16 +13,16 @@ TEST (DisplayGeometry, LaysOutThePanelOfThePlugInWindow)
     const DisplayGeometry geo (724.0f, 250.0f, defaultCrossovers);
 
     EXPECT_EQ (geo.frame, juce::Rectangle<float> (2.0f, 2.0f, 720.0f, 246.0f));
-    EXPECT_FLOAT_EQ (geo.iw, 700.0f);
-    EXPECT_FLOAT_EQ (geo.ih, 226.0f);
-    EXPECT_FLOAT_EQ (geo.sw, 232.0f);
-    EXPECT_FLOAT_EQ (geo.sh, 200.0f);
+    EXPECT_FLOAT_EQ (geo.innerWidth, 700.0f);
+    EXPECT_FLOAT_EQ (geo.innerHeight, 226.0f);
+    EXPECT_FLOAT_EQ (geo.scopeWidth, 232.0f);
+    EXPECT_FLOAT_EQ (geo.scopeHeight, 200.0f);
     EXPECT_EQ (geo.centre, juce::Point<float> (128.0f, 112.0f));
     EXPECT_FLOAT_EQ (geo.radius, 98.0f);
-    EXPECT_FLOAT_EQ (geo.bx, 258.0f);
-    EXPECT_FLOAT_EQ (geo.bw2, 454.0f);
-    EXPECT_FLOAT_EQ (geo.ph, 208.0f);
-    EXPECT_FLOAT_EQ (geo.yB, 224.0f);
+    EXPECT_FLOAT_EQ (geo.bandLeft, 258.0f);
+    EXPECT_FLOAT_EQ (geo.bandWidth, 454.0f);
+    EXPECT_FLOAT_EQ (geo.plotHeight, 208.0f);
+    EXPECT_FLOAT_EQ (geo.plotBottom, 224.0f);
 }
 
 TEST (DisplayGeometry, FrequencyAxisRunsLogarithmicallyFrom20HzTo20kHz)
@@ -32,8 +32,8 @@ TEST (DisplayGeometry, FrequencyAxisRunsLogarithmicallyFrom20HzTo20kHz)
     EXPECT_NEAR (geo.xOf (20.0f), 258.0f, 1e-4f);
     EXPECT_NEAR (geo.xOf (20000.0f), 712.0f, 1e-3f);
     EXPECT_NEAR (geo.xOf (632.456f), 485.0f, 1e-2f); // geometric middle of the axis
-    EXPECT_NEAR (geo.frequencyAt (geo.bx), 20.0f, 1e-3f);
-    EXPECT_NEAR (geo.frequencyAt (geo.bx + geo.bw2), 20000.0f, 0.1f);
+    EXPECT_NEAR (geo.frequencyAt (geo.bandLeft), 20.0f, 1e-3f);
+    EXPECT_NEAR (geo.frequencyAt (geo.bandLeft + geo.bandWidth), 20000.0f, 0.1f);
     for (const float f : { 40.0f, 120.0f, 999.6f, 6000.0f, 12000.0f })
         EXPECT_NEAR (geo.frequencyAt (geo.xOf (f)), f, f * 1e-5f) << f;
 }
@@ -62,8 +62,8 @@ TEST (DisplayGeometry, ASizeOfNothingGivesNoNegativeOrUndefinedMeasures)
 {
     const DisplayGeometry geo (0.0f, 0.0f, defaultCrossovers);
     EXPECT_FLOAT_EQ (geo.frame.getWidth(), 0.0f);
-    EXPECT_FLOAT_EQ (geo.bw2, 0.0f);
-    EXPECT_FLOAT_EQ (geo.ph, 0.0f);
+    EXPECT_FLOAT_EQ (geo.bandWidth, 0.0f);
+    EXPECT_FLOAT_EQ (geo.plotHeight, 0.0f);
     EXPECT_FLOAT_EQ (geo.frequencyAt (100.0f), 20.0f);
     EXPECT_EQ (geo.bandAt ({ 12.0f, 16.0f }), -1);
 }

@@ -238,8 +238,8 @@ TEST_F (StereoDisplayInteraction, TheMarginsBesideTheBandsGrabHandlesButNeverWid
     set ("x3", 12000.0f);
     const auto geo = display.geometry();
     host.events.clear();
-    click ({ geo.bx - 1.0f, 150.0f });
-    click ({ geo.bx + geo.bw2 + 2.0f, 150.0f });
+    click ({ geo.bandLeft - 1.0f, 150.0f });
+    click ({ geo.bandLeft + geo.bandWidth + 2.0f, 150.0f });
     EXPECT_EQ (host.events, (Events { ev ("begin", "x1"), ev ("end", "x1"), ev ("begin", "x3"), ev ("end", "x3") }));
 }
 

@@ -107,7 +107,7 @@ TEST_F (StereoDisplayPaint, HandlesSitOnTheirCrossovers)
     set ("x2", 250.0f); // drawn at 1.5 x 200
     const auto image = render();
     const auto geo = display.geometry();
-    const float handleY = 16.0f + 0.5f * geo.ph;
+    const float handleY = 16.0f + 0.5f * geo.plotHeight;
 
     for (const float f : { 200.0f, 300.0f, 6000.0f })
     {

@@ -1,5 +1,7 @@
 #include "EditorHarness.h"
 
+#include "BinaryData.h"
+
 #include <gtest/gtest.h>
 
 namespace editortest
@@ -39,7 +41,9 @@ namespace editortest
     EditorPtr makeEditor (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
                           const juce::StringArray& slots, MeterFeed feed)
     {
-        return EditorPtr (new qv::Editor (processor, state, slots, feed.title, feed.label, feed.source, 1.0f, feed.text));
+        return EditorPtr (new qv::Editor (processor, state, slots, feed.title,
+                                          juce::ImageCache::getFromMemory (BinaryData::logo_png, BinaryData::logo_pngSize),
+                                          feed.label, feed.source, 1.0f, feed.text));
     }
 
     juce::StringArray pluginSlots()
