@@ -16,6 +16,12 @@ void MinimumPhaseSplitter::reset() noexcept
         filter->reset();
 }
 
+void MinimumPhaseSplitter::clearIfNotFinite() noexcept
+{
+    for (auto* filter : { &xoverLow, &xoverMid, &xoverHigh, &allpassLow, &allpassHigh })
+        filter->clearIfNotFinite();
+}
+
 void MinimumPhaseSplitter::setCrossovers (const BandSplit::Crossovers& frequencies) noexcept
 {
     xoverLow.setCutoffFrequency (frequencies[0]);
@@ -41,6 +47,8 @@ void MinimumPhaseSplitter::process (const std::array<const float*, BandSplit::nu
         const auto at = static_cast<size_t> (done);
         splitFirstStage ({ in[0] + at, in[1] + at, in[2] + at }, length);
         splitSecondStage (length, { frames[0] + 4 * at, frames[1] + 4 * at, frames[2] + 4 * at });
+        // Input near the top of the float range can overflow the recursions.
+        clearIfNotFinite();
     }
 }
 

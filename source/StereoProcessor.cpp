@@ -1,5 +1,6 @@
 #include "StereoProcessor.h"
 
+#include "FiniteSamples.h"
 #include "ParameterIds.h"
 #include "StateReader.h"
 #include "StereoWindow.h"
@@ -18,6 +19,9 @@ namespace
     constexpr double stereoizeCornerHz = 180.0;
     constexpr double analysisTimeConstantSeconds = 0.3;
     constexpr int scopeDecimation = 8;
+    constexpr double hostBypassFadeSeconds = 0.005;
+    // Blocks the host bypass's delay line takes whole; longer ones are processed in parts.
+    constexpr int smallestBypassBlock = 1024;
 
     // Analysis sums run in double precision.
     double squared (float x) noexcept { return static_cast<double> (x) * static_cast<double> (x); }
@@ -116,7 +120,7 @@ int StereoProcessor::blockLengthForRate (double sampleRate) noexcept
 
 const juce::String StereoProcessor::getName() const { return "QV Daredo"; }
 
-void StereoProcessor::prepareToPlay (double sampleRate, int)
+void StereoProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     currentSampleRate = sampleRate;
 
@@ -124,6 +128,8 @@ void StereoProcessor::prepareToPlay (double sampleRate, int)
 
     linearActive = phaseParam->load() < 0.5f;
     reportLatency (linearActive ? linearLatencyFor (lin.size) : 0);
+    hostBypass.prepare (linearLatencyFor (lin.size), std::max (maximumExpectedSamplesPerBlock, smallestBypassBlock),
+                        static_cast<int> (hostBypassFadeSeconds * sampleRate));
 
     minPhase.prepare (sampleRate);
     minimumPhaseCrossovers = {};
@@ -165,10 +171,40 @@ void StereoProcessor::reportLatency (int samples)
 
 void StereoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    processWithHostBypass (buffer, false);
+}
+
+void StereoProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processWithHostBypass (buffer, true);
+}
+
+void StereoProcessor::processWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed)
+{
     juce::ScopedNoDenormals noDenormals;
 
-    if (buffer.getNumChannels() < 2)
+    // Never prepared, or not stereo: the audio stays as it came.
+    if (! hostBypass.isPrepared() || buffer.getNumChannels() < 2)
         return;
+
+    // The chain runs whether the host bypasses it or not, so that nothing stale or out of
+    // step plays when the bypass ends.
+    const int total = buffer.getNumSamples();
+    int start = 0;
+    do
+    {
+        const int length = std::min (total - start, hostBypass.maxBlock());
+        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        hostBypass.capture (part.getReadPointer (0), part.getReadPointer (1), length);
+        processChain (part);
+        hostBypass.blend (part.getWritePointer (0), part.getWritePointer (1), length,
+                          latency.load (std::memory_order_relaxed), hostBypassed);
+        start += length;
+    } while (start < total);
+}
+
+void StereoProcessor::processChain (juce::AudioBuffer<float>& buffer)
+{
 
     const bool wantLinear = phaseParam->load() < 0.5f;
     if (wantLinear != linearActive)
@@ -230,6 +266,8 @@ float StereoProcessor::gainForDecibels (float decibels) noexcept
 
 void StereoProcessor::runSamples (float* left, float* right, int numSamples) noexcept
 {
+    if (lin.size == 0)
+        return; // never prepared: the audio passes as it came, in either phase mode
     for (int done = 0; done < numSamples;)
     {
         int length = std::min (numSamples - done, runLength);
@@ -250,8 +288,10 @@ void StereoProcessor::runChunk (float* left, float* right, int numSamples) noexc
     for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
     {
         const float l = finiteOrSilent (left[i]), r = finiteOrSilent (right[i]);
-        run.mid[i] = (l + r) * 0.5f;
-        run.side[i] = (l - r) * 0.5f;
+        // Halved before the sum, so that samples near the top of the float range cannot overflow;
+        // the same values as halving the sum wherever that does not overflow.
+        run.mid[i] = 0.5f * l + 0.5f * r;
+        run.side[i] = 0.5f * l - 0.5f * r;
     }
     synthesiseSide (numSamples);
 
@@ -276,6 +316,9 @@ void StereoProcessor::runChunk (float* left, float* right, int numSamples) noexc
     mixBands (bands, numSamples);
     measureBands (bands, numSamples);
     writeOutput (left, right, numSamples);
+    // Samples near the top of the float range can still overflow on the way out.
+    FiniteSamples::limit (left, static_cast<size_t> (numSamples));
+    FiniteSamples::limit (right, static_cast<size_t> (numSamples));
     measureOutput (left, right, numSamples);
     feedScope (left, right, bands[BandSplit::mid], numSamples);
 
@@ -296,9 +339,15 @@ void StereoProcessor::synthesiseSide (int numSamples) noexcept
         hpPrevOut = highPassed;
         synth[i] = highPassed;
     }
+    // An overflow would stay in the filter and the diffuser's loops for good.
+    if (! std::isfinite (hpPrevOut))
+        hpPrevOut = 0.0f;
 
     for (auto& stage : diffuser)
+    {
         stage.process (synth, numSamples);
+        stage.clearIfNotFinite();
+    }
 
     if (stereoizeSmooth.isSmoothing())
     {
@@ -432,7 +481,7 @@ void StereoProcessor::rotateAndFold (float& left, float& right, float degrees, f
 
     if (mono > 0.001f)
     {
-        const float centre = (left + right) * 0.5f;
+        const float centre = 0.5f * left + 0.5f * right;
         left += mono * (centre - left);
         right += mono * (centre - right);
     }
@@ -472,8 +521,8 @@ void StereoProcessor::feedScope (const float* left, const float* right, const fl
             const size_t at = 4 * i + static_cast<size_t> (focus);
             const float focusMid = focusOnBand ? midFrames[at] : 0.0f;
             const float focusSide = focusOnBand ? run.processedSide[at] : 0.0f;
-            l = (focusMid + focusSide) * run.gain[i];
-            r = (focusMid - focusSide) * run.gain[i];
+            l = FiniteSamples::limited ((focusMid + focusSide) * run.gain[i]);
+            r = FiniteSamples::limited ((focusMid - focusSide) * run.gain[i]);
         }
         const int position = scopeWritePos.load (std::memory_order_relaxed);
         scopeL[static_cast<size_t> (position)].store (l, std::memory_order_relaxed);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BandSplit.h"
+#include "HostBypass.h"
 #include "LinearPhaseSplitter.h"
 #include "LinearSmoother.h"
 #include "MinimumPhaseSplitter.h"
@@ -36,6 +37,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    // The host's own bypass (there is no bypass parameter for it): the dry signal, delayed
+    // by the reported latency.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -82,6 +87,8 @@ private:
 
     static float gainForDecibels (float decibels) noexcept;
     void reportLatency (int samples);
+    void processWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed);
+    void processChain (juce::AudioBuffer<float>& buffer);
     void setSmootherTargets (bool honourBypasses, int solo, bool jump) noexcept;
     void runSamples (float* left, float* right, int numSamples) noexcept;
     void runChunk (float* left, float* right, int numSamples) noexcept;
@@ -94,6 +101,7 @@ private:
     void feedScope (const float* left, const float* right, const float* midFrames, int numSamples) noexcept;
     void publishAnalysis() noexcept;
 
+    HostBypass hostBypass;
     MinimumPhaseSplitter minPhase;
     Lin lin;
     bool linearActive = false;
