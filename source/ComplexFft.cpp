@@ -1,15 +1,19 @@
 #include "ComplexFft.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace
 {
-    // FFTW's planner is not thread-safe, and two instances may be prepared at once.
-    std::mutex& plannerLock()
+    // FFTW's planner is not thread-safe, and the host or another plug-in in the same process
+    // may plan at the same moment as we do: only FFTW's own lock serialises all of them. It
+    // has to be installed before the first plan, and only once.
+    void makePlannerThreadSafe()
     {
-        static std::mutex lock;
-        return lock;
+        static const bool installed = [] {
+            fftwf_make_planner_thread_safe();
+            return true;
+        }();
+        (void) installed;
     }
 
     fftwf_complex* asComplex (const float* p) noexcept
@@ -31,14 +35,13 @@ ComplexFft::ComplexFft (int order) : size (1 << order)
     const auto floats = 2 * static_cast<size_t> (size);
     const auto in = makeBuffer (floats), out = makeBuffer (floats);
 
-    const std::lock_guard<std::mutex> planning (plannerLock());
+    makePlannerThreadSafe();
     forwardPlan = fftwf_plan_dft_1d (size, asComplex (in.get()), asComplex (out.get()), FFTW_FORWARD, FFTW_ESTIMATE);
     inversePlan = fftwf_plan_dft_1d (size, asComplex (in.get()), asComplex (out.get()), FFTW_BACKWARD, FFTW_ESTIMATE);
 }
 
 ComplexFft::~ComplexFft()
 {
-    const std::lock_guard<std::mutex> planning (plannerLock());
     fftwf_destroy_plan (forwardPlan);
     fftwf_destroy_plan (inversePlan);
 }

@@ -1,5 +1,7 @@
 #include "LinearPhaseSplitter.h"
 
+#include "FiniteSamples.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -100,12 +102,17 @@ void LinearPhaseSplitter::runBlock() noexcept
         for (auto sig : { mid, side })
             if (isSilent (sig))
                 silence (sig);
+            else
+                silenceIfNotFinite (sig);
     }
 
     if (isSilent (synth))
         silence (synth);
     else
+    {
         convolveSynth();
+        silenceIfNotFinite (synth);
+    }
 
     // Previous and current block, so that the circular convolution's wrap-around only
     // spoils the first half, which is thrown away.
@@ -118,6 +125,16 @@ void LinearPhaseSplitter::silence (size_t signal) noexcept
     if (! outputSilent[signal])
         std::fill (output[signal].get(), output[signal].get() + numBands * static_cast<size_t> (size), 0.0f);
     outputSilent[signal] = true;
+}
+
+void LinearPhaseSplitter::silenceIfNotFinite (size_t signal) noexcept
+{
+    // Input near the top of the float range can overflow a transform, and then every band
+    // value of the block with it. Such a block is dropped; the history carries the cause
+    // out within two blocks.
+    const auto frames = 4 * static_cast<size_t> (size);
+    if (! FiniteSamples::all (output[signal].get(), frames))
+        std::fill (output[signal].get(), output[signal].get() + frames, 0.0f);
 }
 
 void LinearPhaseSplitter::filter (const std::vector<float>& gains) noexcept

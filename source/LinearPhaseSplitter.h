@@ -50,6 +50,7 @@ private:
     void runBlock() noexcept;
     bool isSilent (size_t signal) const noexcept { return trailingZeros[signal] >= 2 * size; }
     void silence (size_t signal) noexcept;
+    void silenceIfNotFinite (size_t signal) noexcept;
     void convolveMidAndSide() noexcept;
     void convolveSynth() noexcept;
     // The spectrum through a kernel (or two, one per part of the result) and back to time.

@@ -1,5 +1,7 @@
 #include "LinkwitzRileyLanes.h"
 
+#include "FiniteSamples.h"
+
 void LinkwitzRileyLanes::setCutoffFrequency (float newCutoffFrequencyHz) noexcept
 {
     cutoffFrequency = newCutoffFrequencyHz;
@@ -19,6 +21,18 @@ void LinkwitzRileyLanes::prepare (const juce::dsp::ProcessSpec& spec) noexcept
 void LinkwitzRileyLanes::reset() noexcept
 {
     s1 = s2 = s3 = s4 = Lanes::expand (0.0f);
+}
+
+void LinkwitzRileyLanes::clearIfNotFinite() noexcept
+{
+    constexpr size_t lanes = Lanes::SIMDNumElements;
+    alignas (16) float state[4 * lanes];
+    s1.copyToRawArray (state);
+    s2.copyToRawArray (state + lanes);
+    s3.copyToRawArray (state + 2 * lanes);
+    s4.copyToRawArray (state + 3 * lanes);
+    if (! FiniteSamples::all (state, 4 * lanes))
+        reset();
 }
 
 void LinkwitzRileyLanes::update() noexcept

@@ -26,6 +26,8 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
     void reset() noexcept;
+    // Resets the state if it holds infinity or NaN, which the recursion would keep for good.
+    void clearIfNotFinite() noexcept;
 
     // The low-pass output and its complement (the all-pass response minus the low-pass).
     void processSample (Lanes input, Lanes& outputLow, Lanes& outputHigh) noexcept

@@ -17,6 +17,12 @@ void MinimumPhaseSplitter::reset() noexcept
         filter->reset();
 }
 
+void MinimumPhaseSplitter::clearIfNotFinite() noexcept
+{
+    for (auto* filter : { &xoverLow, &xoverMid, &xoverHigh, &allpassLow, &allpassHigh })
+        filter->clearIfNotFinite();
+}
+
 void MinimumPhaseSplitter::setCrossovers (const BandSplit::Crossovers& frequencies) noexcept
 {
     if (frequencies == applied)
@@ -40,6 +46,8 @@ void MinimumPhaseSplitter::process (const std::array<const float*, BandSplit::nu
         splitFirstStage ({ in[0] + at, in[1] + at, in[2] + at }, length);
         splitSecondStage (length, { frames[0] + BandSplit::numBands * at, frames[1] + BandSplit::numBands * at,
                                     frames[2] + BandSplit::numBands * at });
+        // Input near the top of the float range can overflow the recursions.
+        clearIfNotFinite();
     }
 }
 

@@ -12,6 +12,8 @@ class MinimumPhaseSplitter
 public:
     void prepare (double sampleRate);
     void reset() noexcept;
+    // Resets each filter whose state has become infinite or NaN; done after every run.
+    void clearIfNotFinite() noexcept;
 
     // Moves the cut-offs at once; the filter state carries on. The same crossovers again
     // (as with almost every block) leave the filters alone.

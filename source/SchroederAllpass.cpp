@@ -1,5 +1,7 @@
 #include "SchroederAllpass.h"
 
+#include "FiniteSamples.h"
+
 #include <algorithm>
 
 int SchroederAllpass::lengthFor (double milliseconds, double sampleRate) noexcept
@@ -22,6 +24,8 @@ void SchroederAllpass::reset() noexcept
 
 void SchroederAllpass::process (float* samples, int numSamples) noexcept
 {
+    if (line.empty())
+        return; // not prepared: there is no line to run round
     auto remaining = static_cast<std::size_t> (numSamples);
     while (remaining > 0)
     {
@@ -40,4 +44,10 @@ void SchroederAllpass::process (float* samples, int numSamples) noexcept
         if (index == line.size())
             index = 0;
     }
+}
+
+void SchroederAllpass::clearIfNotFinite() noexcept
+{
+    if (! FiniteSamples::all (line.data(), line.size()))
+        std::fill (line.begin(), line.end(), 0.0f);
 }

@@ -20,6 +20,9 @@ public:
     // another wrote, so the passes run as plain array arithmetic.
     void process (float* samples, int numSamples) noexcept;
 
+    // Forgets the delay line if it holds infinity or NaN (an overflow would circulate for good).
+    void clearIfNotFinite() noexcept;
+
     int length() const noexcept { return static_cast<int> (line.size()); }
 
 private:

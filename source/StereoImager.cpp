@@ -1,5 +1,7 @@
 #include "StereoImager.h"
 
+#include "FiniteSamples.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -134,6 +136,8 @@ float StereoImager::gainForDecibels (float decibels) noexcept
 
 void StereoImager::process (float* left, float* right, int numSamples) noexcept
 {
+    if (lin.blockLength() == 0)
+        return; // never prepared: the audio passes as it came, in either phase mode
     for (int done = 0; done < numSamples;)
     {
         int length = std::min (numSamples - done, runLength);
@@ -155,8 +159,10 @@ void StereoImager::runChunk (float* left, float* right, int numSamples) noexcept
     for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
     {
         const float l = finiteOrSilent (left[i]), r = finiteOrSilent (right[i]);
-        run.mid[i] = (l + r) * 0.5f;
-        run.side[i] = (l - r) * 0.5f;
+        // Halved before the sum, so that samples near the top of the float range cannot overflow;
+        // the same values as halving the sum wherever that does not overflow.
+        run.mid[i] = 0.5f * l + 0.5f * r;
+        run.side[i] = 0.5f * l - 0.5f * r;
     }
     synthesiseSide (numSamples);
 
@@ -181,6 +187,9 @@ void StereoImager::runChunk (float* left, float* right, int numSamples) noexcept
     mixBands (bands, numSamples);
     measureBands (bands, numSamples);
     writeOutput (left, right, numSamples);
+    // Samples near the top of the float range can still overflow on the way out.
+    FiniteSamples::limit (left, static_cast<size_t> (numSamples));
+    FiniteSamples::limit (right, static_cast<size_t> (numSamples));
     measureOutput (left, right, numSamples);
     feedScope (left, right, bands[BandSplit::mid], numSamples);
 
@@ -201,9 +210,15 @@ void StereoImager::synthesiseSide (int numSamples) noexcept
         hpPrevOut = highPassed;
         synth[i] = highPassed;
     }
+    // An overflow would stay in the filter and the diffuser's loops for good.
+    if (! std::isfinite (hpPrevOut))
+        hpPrevOut = 0.0f;
 
     for (auto& stage : diffuser)
+    {
         stage.process (synth, numSamples);
+        stage.clearIfNotFinite();
+    }
 
     if (stereoizeSmooth.isSmoothing())
     {
@@ -337,7 +352,7 @@ void StereoImager::rotateAndFold (float& left, float& right, float degrees, floa
 
     if (mono > 0.001f)
     {
-        const float centre = (left + right) * 0.5f;
+        const float centre = 0.5f * left + 0.5f * right;
         left += mono * (centre - left);
         right += mono * (centre - right);
     }
@@ -377,8 +392,8 @@ void StereoImager::feedScope (const float* left, const float* right, const float
             const size_t at = numBands * i + static_cast<size_t> (focus);
             const float focusMid = focusOnBand ? midFrames[at] : 0.0f;
             const float focusSide = focusOnBand ? run.processedSide[at] : 0.0f;
-            l = (focusMid + focusSide) * run.gain[i];
-            r = (focusMid - focusSide) * run.gain[i];
+            l = FiniteSamples::limited ((focusMid + focusSide) * run.gain[i]);
+            r = FiniteSamples::limited ((focusMid - focusSide) * run.gain[i]);
         }
         const int position = published.scopeWritePos.load (std::memory_order_relaxed);
         published.scopeL[static_cast<size_t> (position)].store (l, std::memory_order_relaxed);

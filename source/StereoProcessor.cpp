@@ -5,9 +5,15 @@
 #include "StereoWindow.h"
 #include "qv/ScaledEditor.h"
 
+#include <algorithm>
+
 namespace
 {
     const juce::Identifier treeType { "QVStereo" };
+
+    constexpr double hostBypassFadeSeconds = 0.005;
+    // Blocks the host bypass's delay line takes whole; longer ones are processed in parts.
+    constexpr int smallestBypassBlock = 1024;
 
     // One row per parameter, in the order hosts list them. A row with choices is a choice parameter.
     struct ParameterSpec
@@ -109,6 +115,9 @@ void StereoProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     chain.setSettings (currentSettings());
     chain.prepare (sampleRate, maximumExpectedSamplesPerBlock);
     reportLatency (chain.latencySamples());
+    hostBypass.prepare (StereoImager::linearLatencyFor (StereoImager::blockLengthForRate (sampleRate)),
+                        std::max (maximumExpectedSamplesPerBlock, smallestBypassBlock),
+                        static_cast<int> (hostBypassFadeSeconds * sampleRate));
 }
 
 void StereoProcessor::releaseResources() {}
@@ -144,9 +153,20 @@ StereoImager::Settings StereoProcessor::currentSettings() const noexcept
 
 void StereoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    processWithHostBypass (buffer, false);
+}
+
+void StereoProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processWithHostBypass (buffer, true);
+}
+
+void StereoProcessor::processWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed)
+{
     juce::ScopedNoDenormals noDenormals;
 
-    if (buffer.getNumChannels() < 2)
+    // Never prepared, or not stereo: the audio stays as it came.
+    if (! hostBypass.isPrepared() || buffer.getNumChannels() < 2)
         return;
 
     chain.setSettings (currentSettings());
@@ -154,8 +174,19 @@ void StereoProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     if (chain.latencySamples() != latency.load (std::memory_order_relaxed))
         reportLatency (chain.latencySamples());
 
+    // The chain runs whether the host bypasses it or not, so that nothing stale or out of
+    // step plays when the bypass ends.
     const int numSamples = buffer.getNumSamples();
-    chain.process (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+    for (int start = 0; start < numSamples;)
+    {
+        const int length = std::min (numSamples - start, hostBypass.maxBlock());
+        float* left = buffer.getWritePointer (0, start);
+        float* right = buffer.getWritePointer (1, start);
+        hostBypass.capture (left, right, length);
+        chain.process (left, right, length);
+        hostBypass.blend (left, right, length, latency.load (std::memory_order_relaxed), hostBypassed);
+        start += length;
+    }
 
     for (int channel = 2; channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);

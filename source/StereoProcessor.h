@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 
+#include "HostBypass.h"
 #include "StereoImager.h"
 
 // The processor hosts talk to: identity, buses, parameters, state, latency and the editor. The
@@ -22,6 +23,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    // The host's own bypass (there is no bypass parameter for it): the dry signal, delayed
+    // by the reported latency.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -69,6 +74,9 @@ public:
 private:
     StereoImager::Settings currentSettings() const noexcept;
     void reportLatency (int samples);
+    void processWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed);
+
+    HostBypass hostBypass;
 
     // The raw value of every parameter, looked up once.
     std::atomic<float>* phaseParam = nullptr;

@@ -38,6 +38,14 @@ namespace
         return result;
     }
 
+    float largestStep (const std::vector<float>& signal)
+    {
+        float result = 0.0f;
+        for (size_t i = 1; i < signal.size(); ++i)
+            result = std::max (result, std::abs (signal[i] - signal[i - 1]));
+        return result;
+    }
+
     class HostedAudio : public ::testing::Test
     {
     protected:
@@ -51,6 +59,22 @@ namespace
         {
             std::vector<float> left (length), right (length);
             plugin->process (left, right);
+        }
+
+        // Switches the host's bypass on and off every few blocks while processing.
+        void processToggling (std::vector<float>& left, std::vector<float>& right)
+        {
+            constexpr size_t stretch = 5 * HostedPlugin::blockSize;
+            for (size_t start = 0, stretchIndex = 0; start < left.size(); start += stretch, ++stretchIndex)
+            {
+                plugin->setHostBypass (stretchIndex % 2 == 1);
+                const auto end = static_cast<std::ptrdiff_t> (std::min (start + stretch, left.size()));
+                const auto from = static_cast<std::ptrdiff_t> (start);
+                std::vector<float> partLeft (left.begin() + from, left.begin() + end), partRight (right.begin() + from, right.begin() + end);
+                plugin->process (partLeft, partRight);
+                std::copy (partLeft.begin(), partLeft.end(), left.begin() + from);
+                std::copy (partRight.begin(), partRight.end(), right.begin() + from);
+            }
         }
 
         std::unique_ptr<HostedPlugin> plugin;
@@ -71,24 +95,70 @@ TEST_F (HostedAudio, ReportsLinearPhaseLatencyUntilMinimumPhaseIsChosen)
     EXPECT_EQ (plugin->latency(), defaultLatency);
 }
 
-TEST_F (HostedAudio, ImpulseLeavesExactlyTheReportedLatencyLater)
+// Hosts keep compensating the reported latency while their bypass switches the plug-in off,
+// so the dry signal has to keep it as well.
+TEST_F (HostedAudio, ImpulseLeavesExactlyTheReportedLatencyLaterWhetherOnOrHostBypassed)
+{
+    for (const bool bypassed : { false, true })
+    {
+        SCOPED_TRACE (bypassed ? "host bypass" : "on");
+        plugin->setHostBypass (bypassed);
+        processSilence (HostedPlugin::blockSize);
+        const auto reported = static_cast<size_t> (plugin->latency());
+        EXPECT_EQ (reported, static_cast<size_t> (defaultLatency));
+
+        constexpr size_t impulseAt = 1000;
+        std::vector<float> left (impulseAt + reported + 4096), right (left.size());
+        left[impulseAt] = 1.0f;
+        right[impulseAt] = 1.0f;
+        plugin->process (left, right);
+
+        for (const auto* channel : { &left, &right })
+        {
+            const auto loudest = std::max_element (channel->begin(), channel->end(),
+                                                   [] (float a, float b) { return std::abs (a) < std::abs (b); });
+            EXPECT_EQ (static_cast<size_t> (loudest - channel->begin()), impulseAt + reported);
+            EXPECT_NEAR (*loudest, 1.0f, 1.0e-3f);
+        }
+    }
+}
+
+// At neutral settings the processed signal is the input delayed by the latency, as is the
+// bypassed one: switching between them during playback must leave exactly that, with no
+// jump in time and nothing played twice.
+TEST_F (HostedAudio, TogglingHostBypassNeitherJumpsNorRepeatsAudio)
 {
     processSilence (HostedPlugin::blockSize);
     const auto reported = static_cast<size_t> (plugin->latency());
+    const auto input = noise (reported + 60 * HostedPlugin::blockSize, 5);
+    auto left = input, right = input;
+    processToggling (left, right);
 
-    constexpr size_t impulseAt = 1000;
-    std::vector<float> left (impulseAt + reported + 4096), right (left.size());
-    left[impulseAt] = 1.0f;
-    right[impulseAt] = 1.0f;
-    plugin->process (left, right);
-
-    for (const auto* channel : { &left, &right })
+    for (size_t i = 0; i < left.size(); ++i)
     {
-        const auto loudest = std::max_element (channel->begin(), channel->end(),
-                                               [] (float a, float b) { return std::abs (a) < std::abs (b); });
-        EXPECT_EQ (static_cast<size_t> (loudest - channel->begin()), impulseAt + reported);
-        EXPECT_NEAR (*loudest, 1.0f, 1.0e-3f);
+        const float expected = i < reported ? 0.0f : input[i - reported];
+        ASSERT_NEAR (left[i], expected, 1.0e-4f) << "sample " << i;
+        ASSERT_NEAR (right[i], expected, 1.0e-4f) << "sample " << i;
     }
+}
+
+// With the processed signal 12 dB below the dry one, a hard switch would step by three
+// quarters of the amplitude; each switch has to fade instead.
+TEST_F (HostedAudio, TogglingHostBypassDoesNotClick)
+{
+    plugin->setParameter ("out", -12.0f);
+    processSilence (HostedPlugin::blockSize);
+    const auto reported = static_cast<size_t> (plugin->latency());
+
+    std::vector<float> input (reported + 60 * HostedPlugin::blockSize);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = 0.5f * static_cast<float> (std::sin (2.0 * 3.141592653589793 * 100.0 * static_cast<double> (i) / HostedPlugin::sampleRate));
+    auto left = input, right = input;
+    processToggling (left, right);
+
+    const float inputStep = largestStep (input);
+    EXPECT_LT (largestStep (left), 2.0f * inputStep);
+    EXPECT_LT (largestStep (right), 2.0f * inputStep);
 }
 
 TEST_F (HostedAudio, AllWidthsAtZeroMakeLeftEqualRight)

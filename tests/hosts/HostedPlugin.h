@@ -17,6 +17,9 @@ public:
     // A value in the parameter's own units; a choice by its index.
     virtual void setParameter (const std::string& id, float plainValue) = 0;
 
+    // Switches the plug-in off or on the way the host's own bypass does, from the next block.
+    virtual void setHostBypass (bool bypassed) = 0;
+
     // The latency the plug-in reports to the host after the last processed block.
     virtual int latency() = 0;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace
 {
@@ -131,6 +132,10 @@ void Lv2Plugin::connectPorts()
             }
         }
     }
+
+    const Node enabled (lilv_new_uri (world, LV2_CORE__enabled));
+    if (const auto* port = lilv_plugin_get_port_by_designation (plugin, input.get(), enabled.get()))
+        enabledPort = lilv_port_get_index (plugin, port);
 }
 
 void Lv2Plugin::resetAtomPorts()
@@ -164,6 +169,13 @@ void Lv2Plugin::resetAtomPorts()
 void Lv2Plugin::setParameter (const std::string& id, float plainValue)
 {
     pendingSets.emplace_back (urids.map ((pluginUri + ":" + id).c_str()), plainValue);
+}
+
+void Lv2Plugin::setHostBypass (bool bypassed)
+{
+    if (enabledPort == noPort)
+        throw std::logic_error ("the plug-in has no port designated lv2:enabled");
+    controlValues[enabledPort] = bypassed ? 0.0f : 1.0f;
 }
 
 void Lv2Plugin::process (std::vector<float>& left, std::vector<float>& right)

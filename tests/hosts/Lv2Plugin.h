@@ -30,6 +30,8 @@ public:
     std::vector<std::string> writableParameters() const;
 
     void setParameter (const std::string& id, float plainValue) override;
+    // Through the port designated lv2:enabled, as LV2 hosts bypass.
+    void setHostBypass (bool bypassed) override;
     int latency() override { return static_cast<int> (latencyValue); }
     void process (std::vector<float>& left, std::vector<float>& right) override;
 
@@ -52,7 +54,7 @@ private:
     std::vector<const LV2_Feature*> features;
 
     std::vector<uint32_t> audioInputs, audioOutputs;
-    uint32_t controlInPort = noPort, controlOutPort = noPort, latencyPort = noPort;
+    uint32_t controlInPort = noPort, controlOutPort = noPort, latencyPort = noPort, enabledPort = noPort;
     std::vector<float> controlValues;
     float latencyValue = -1.0f;
 

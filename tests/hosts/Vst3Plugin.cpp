@@ -43,6 +43,14 @@ void Vst3Plugin::setParameter (const std::string& id, float plainValue)
     parameter->setValueNotifyingHost (normalised);
 }
 
+void Vst3Plugin::setHostBypass (bool bypassed)
+{
+    auto* parameter = plugin->getBypassParameter();
+    if (parameter == nullptr)
+        throw std::logic_error ("the VST3 has no bypass parameter");
+    parameter->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+}
+
 int Vst3Plugin::latency()
 {
     MessagePump::run (100);

@@ -14,6 +14,8 @@ public:
     const juce::String& loadError() const { return error; }
 
     void setParameter (const std::string& id, float plainValue) override;
+    // Through the bypass parameter the wrapper adds, as VST3 hosts bypass.
+    void setHostBypass (bool bypassed) override;
     // The host learns of latency changes through the message thread: this gives it a moment.
     int latency() override;
     void process (std::vector<float>& left, std::vector<float>& right) override;

@@ -225,8 +225,8 @@ void ReferenceImager::process (float* left, float* right, int numSamples)
             if (! std::isfinite (*x))
                 *x = 0.0f;
 
-        const float m = (left[i] + right[i]) * 0.5f;
-        const float s = (left[i] - right[i]) * 0.5f;
+        const float m = 0.5f * left[i] + 0.5f * right[i];
+        const float s = 0.5f * left[i] - 0.5f * right[i];
         const float d = synthesise (m);
 
         Bands bands;
@@ -261,7 +261,7 @@ void ReferenceImager::process (float* left, float* right, int numSamples)
         const float monoAmount = mono.getNextValue();
         if (monoAmount > 0.001f)
         {
-            const float centre = (l + r) * 0.5f;
+            const float centre = 0.5f * l + 0.5f * r;
             l += monoAmount * (centre - l);
             r += monoAmount * (centre - r);
         }

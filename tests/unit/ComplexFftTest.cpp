@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <complex>
+#include <thread>
 
 TEST (ComplexFft, MatchesTheFrameworksTransformOnAnyBuffersItMade)
 {
@@ -40,4 +42,55 @@ TEST (ComplexFft, MatchesTheFrameworksTransformOnAnyBuffersItMade)
         ASSERT_NEAR (back[2 * i + 1] / size, im[i], 1e-6f) << "sample " << i;
         ASSERT_EQ (in[2 * i], re[i]) << "the input stays as it was";
     }
+}
+
+// The host or another plug-in in the same process plans its own transforms on its own threads,
+// with FFTW directly, while instances of ours are prepared: every plan must still come out right.
+TEST (ComplexFft, PlansRightWhileOthersInTheProcessPlanAtTheSameTime)
+{
+    ComplexFft first (4); // ours plans first, as a plug-in loaded before the others would
+
+    // An impulse transforms to ones in every bin; count the transforms that do not.
+    auto impulseResponseIsFlat = [] (int size, const float* spectrum) {
+        for (size_t k = 0; k < static_cast<size_t> (size); ++k)
+            if (std::abs (spectrum[2 * k] - 1.0f) > 1e-5f || std::abs (spectrum[2 * k + 1]) > 1e-5f)
+                return false;
+        return true;
+    };
+    std::atomic<bool> go { false };
+    std::atomic<int> wrong { 0 };
+    auto foreignPlanner = [&] (int seed) {
+        while (! go.load())
+            std::this_thread::yield();
+        for (int i = 0; i < 300; ++i)
+        {
+            const int size = 1 << (5 + (i + seed) % 9);
+            auto in = ComplexFft::makeBuffer (2 * static_cast<size_t> (size)), out = ComplexFft::makeBuffer (2 * static_cast<size_t> (size));
+            auto* plan = fftwf_plan_dft_1d (size, reinterpret_cast<fftwf_complex*> (in.get()), reinterpret_cast<fftwf_complex*> (out.get()),
+                                            FFTW_FORWARD, FFTW_ESTIMATE);
+            in[0] = 1.0f;
+            fftwf_execute (plan);
+            wrong += impulseResponseIsFlat (size, out.get()) ? 0 : 1;
+            fftwf_destroy_plan (plan);
+        }
+    };
+    auto ourPlanner = [&] (int seed) {
+        while (! go.load())
+            std::this_thread::yield();
+        for (int i = 0; i < 300; ++i)
+        {
+            ComplexFft fft (5 + (i + seed) % 9);
+            auto in = ComplexFft::makeBuffer (2 * static_cast<size_t> (fft.getSize())), out = ComplexFft::makeBuffer (2 * static_cast<size_t> (fft.getSize()));
+            in[0] = 1.0f;
+            fft.forward (in.get(), out.get());
+            wrong += impulseResponseIsFlat (fft.getSize(), out.get()) ? 0 : 1;
+        }
+    };
+
+    std::thread threads[] = { std::thread (foreignPlanner, 0), std::thread (foreignPlanner, 4), std::thread (ourPlanner, 2),
+                              std::thread (ourPlanner, 7) };
+    go = true;
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ (wrong.load(), 0);
 }

@@ -59,7 +59,7 @@ TEST (RealtimeSafety, TheAuditCountsAllocationsAndLocksOnItsOwnThreadOnly)
     EXPECT_EQ (elsewhere.allocations, 0);
 }
 
-TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksExceptToReportLatency)
+TEST (RealtimeSafety, ProcessingNeitherAllocatesNorLocksExceptToReportLatency)
 {
     for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
@@ -98,7 +98,11 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksExceptToReportLatency)
                     buffer.copyFrom (c, 0, input.data(), 1024);
 
                 RealtimeAudit::Scope audit;
-                p.processor.processBlock (buffer, midi);
+                // Now and then the host's own bypass, which keeps the chain running.
+                if (i % 4 == 3)
+                    p.processor.processBlockBypassed (buffer, midi);
+                else
+                    p.processor.processBlock (buffer, midi);
                 const auto counts = audit.counts();
                 ASSERT_EQ (counts.total(), 0) << what << ", block " << i << ": " << counts.allocations << " allocations, "
                                               << counts.deallocations << " deallocations, " << counts.locks << " locks";
