@@ -52,6 +52,7 @@ private:
     // monoSmooth), the analysis sums, scopeDecimator, linearActive and the linear splitter lin
     // are the imager's; the five crossover filters (xoverLow ... allpassHigh) are its
     // MinimumPhaseSplitter's.
+    // Declared before the published names below, which refer into it.
     StereoImager chain;
 
 public:
