@@ -205,7 +205,6 @@ void StereoProcessor::processWithHostBypass (juce::AudioBuffer<float>& buffer, b
 
 void StereoProcessor::processChain (juce::AudioBuffer<float>& buffer)
 {
-
     const bool wantLinear = phaseParam->load() < 0.5f;
     if (wantLinear != linearActive)
     {
