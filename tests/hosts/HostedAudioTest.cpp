@@ -96,9 +96,10 @@ TEST_F (HostedAudio, ReportsLinearPhaseLatencyUntilMinimumPhaseIsChosen)
 }
 
 // Hosts keep compensating the reported latency while their bypass switches the plug-in off,
-// so the dry signal has to keep it as well.
+// so the dry signal has to keep it as well. The output 12 dB down tells the two apart.
 TEST_F (HostedAudio, ImpulseLeavesExactlyTheReportedLatencyLaterWhetherOnOrHostBypassed)
 {
+    plugin->setParameter ("out", -12.0f);
     for (const bool bypassed : { false, true })
     {
         SCOPED_TRACE (bypassed ? "host bypass" : "on");
@@ -118,7 +119,7 @@ TEST_F (HostedAudio, ImpulseLeavesExactlyTheReportedLatencyLaterWhetherOnOrHostB
             const auto loudest = std::max_element (channel->begin(), channel->end(),
                                                    [] (float a, float b) { return std::abs (a) < std::abs (b); });
             EXPECT_EQ (static_cast<size_t> (loudest - channel->begin()), impulseAt + reported);
-            EXPECT_NEAR (*loudest, 1.0f, 1.0e-3f);
+            EXPECT_NEAR (*loudest, bypassed ? 1.0f : 0.2512f, 1.0e-3f);
         }
     }
 }
@@ -156,6 +157,7 @@ TEST_F (HostedAudio, TogglingHostBypassDoesNotClick)
     auto left = input, right = input;
     processToggling (left, right);
 
+    ASSERT_GT (peak (left, reported), 0.45f) << "the dry signal must have played";
     const float inputStep = largestStep (input);
     EXPECT_LT (largestStep (left), 2.0f * inputStep);
     EXPECT_LT (largestStep (right), 2.0f * inputStep);
