@@ -6,20 +6,18 @@
 // Set QV_NEON in the environment to draw the neon backdrop. The tool works in a private
 // home folder, so the window scale it asks for never touches the user's own setting.
 
+#include "CommandLine.h"
 #include "StereoProcessor.h"
+#include "WindowSnapshot.h"
 #include "qv/ScaledEditor.h"
 
 #include <cstdlib>
 #include <iostream>
-#include <vector>
 
 namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
-    // Frames painted before the picture is taken, so the scope's auto-scale and the
-    // meters settle as they would after a moment on screen.
-    constexpr int settleFrames = 45;
 
     struct Options
     {
@@ -27,13 +25,13 @@ namespace
         juce::String scalePercent { "100" };
     };
 
-    bool parse (int argc, char** argv, Options& options)
+    bool parse (const juce::StringArray& args, Options& options)
     {
-        for (int i = 1; i < argc; ++i)
+        for (int i = 0; i < args.size(); ++i)
         {
-            const juce::String arg (argv[i]);
-            if (arg == "--scale" && i + 1 < argc)
-                options.scalePercent = argv[++i];
+            const auto& arg = args[i];
+            if (arg == "--scale" && i + 1 < args.size())
+                options.scalePercent = args[++i];
             else if (options.output.isEmpty() && ! arg.startsWith ("-"))
                 options.output = arg;
             else
@@ -60,15 +58,6 @@ namespace
         }
     }
 
-    // Stands in for the message loop: every timer in the window ticks once.
-    void tickTimers (juce::Component& component)
-    {
-        if (auto* timer = dynamic_cast<juce::Timer*> (&component))
-            timer->timerCallback();
-        for (auto* child : component.getChildren())
-            tickTimers (*child);
-    }
-
     juce::File makePrivateHome()
     {
         char pattern[] = "/tmp/daredo-snapshot-home-XXXXXX";
@@ -83,7 +72,7 @@ namespace
 int main (int argc, char** argv)
 {
     Options options;
-    if (! parse (argc, argv, options))
+    if (! parse (CommandLine::arguments (argc, argv), options))
     {
         std::cerr << "usage: daredo-snapshot OUTPUT.png [--scale 100|85|75]\n";
         return 2;
@@ -110,27 +99,15 @@ int main (int argc, char** argv)
         StereoProcessor processor;
         runNoise (processor);
 
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        juce::Image image;
-        for (int frame = 0; frame < settleFrames; ++frame)
+        if (auto error = WindowSnapshot::save (processor, output); error.isNotEmpty())
         {
-            tickTimers (*editor);
-            image = editor->createComponentSnapshot (editor->getLocalBounds());
-        }
-
-        (void) output.deleteFile();
-        juce::FileOutputStream stream (output);
-        if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
-        {
-            std::cerr << "could not write " << output.getFullPathName() << "\n";
+            std::cerr << error << "\n";
             result = 1;
         }
         else
         {
-            std::cout << output.getFullPathName() << ": " << image.getWidth() << " x " << image.getHeight() << "\n";
+            std::cout << output.getFullPathName() << "\n";
         }
-
-        processor.editorBeingDeleted (editor.get());
     }
 
     (void) home.deleteRecursively();

@@ -1,5 +1,11 @@
 #include "RenderFixture.h"
 
+#include "StereoProcessor.h"
+
+#include <cmath>
+#include <filesystem>
+#include <sys/stat.h>
+
 namespace
 {
     constexpr int linearLatency = 6144; // at 48 kHz
@@ -10,7 +16,7 @@ namespace
 TEST_F (Render, NeutralSettingsGiveTheInputBackAlignedAndOfTheSameLength)
 {
     const auto input = noise (2, 30000, 1);
-    writeWav ("in.wav", input);
+    writeAudio ("in.wav", input);
 
     ASSERT_EQ (render ({ "in.wav", "out.wav", "--quiet" }), RenderCommand::success) << err;
     const auto output = read (file ("out.wav"));
@@ -23,7 +29,7 @@ TEST_F (Render, NeutralSettingsGiveTheInputBackAlignedAndOfTheSameLength)
 TEST_F (Render, KeepLatencyWritesTheRawDelayedOutput)
 {
     const auto input = noise (2, 20000, 2);
-    writeWav ("in.wav", input);
+    writeAudio ("in.wav", input);
 
     ASSERT_EQ (render ({ "in.wav", "raw.wav", "--keep-latency", "--block", "300", "--quiet" }), RenderCommand::success) << err;
     const auto output = read (file ("raw.wav"));
@@ -34,7 +40,7 @@ TEST_F (Render, KeepLatencyWritesTheRawDelayedOutput)
 TEST_F (Render, MonoFileIsProcessedAsDualMono)
 {
     const auto input = noise (1, 20000, 3);
-    writeWav ("mono.wav", input);
+    writeAudio ("mono.wav", input);
 
     ASSERT_EQ (render ({ "mono.wav", "out.wav", "--set", "w3=200", "--quiet" }), RenderCommand::success) << err;
     const auto output = read (file ("out.wav"));
@@ -45,8 +51,8 @@ TEST_F (Render, MonoFileIsProcessedAsDualMono)
 
 TEST_F (Render, IntegerInputIsWrittenAs24BitAndFloatInputAsFloat)
 {
-    writeWav ("int.wav", noise (2, 1000, 4), 16);
-    writeWav ("float.wav", noise (2, 1000, 5), 32);
+    writeAudio ("int.wav", noise (2, 1000, 4), 16);
+    writeAudio ("float.wav", noise (2, 1000, 5), 32);
 
     ASSERT_EQ (render ({ "int.wav", "a.wav", "--quiet" }), RenderCommand::success) << err;
     ASSERT_EQ (render ({ "float.wav", "b.wav", "--quiet" }), RenderCommand::success) << err;
@@ -66,7 +72,7 @@ TEST_F (Render, IntegerInputIsWrittenAs24BitAndFloatInputAsFloat)
 
 TEST_F (Render, SavedStateRestoresTheSameSettings)
 {
-    writeWav ("in.wav", noise (2, 8000, 6));
+    writeAudio ("in.wav", noise (2, 8000, 6));
 
     ASSERT_EQ (render ({ "in.wav", "first.wav", "--set", "w2=150", "--set", "phase=Minimum", "--set", "out=-3dB",
                          "--save-state", "settings.state", "--quiet" }),
@@ -87,13 +93,14 @@ TEST_F (Render, SavedStateRestoresTheSameSettings)
     const auto b = read (file ("second.wav"));
     ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
     EXPECT_LT (differenceDb (a, 0, b, 0, 0), -140.0f);
-    EXPECT_NE (out.find ("latency 0 samples"), std::string::npos);
+    EXPECT_NE (out.find ("no latency"), std::string::npos) << out;
+    EXPECT_EQ (out.find ("compensated"), std::string::npos) << out;
 }
 
 TEST_F (Render, SummaryReportsLevelsCorrelationAndSideShares)
 {
     auto input = noise (1, 48000, 7);
-    writeWav ("mono.wav", input);
+    writeAudio ("mono.wav", input);
 
     ASSERT_EQ (render ({ "mono.wav", "out.wav" }), RenderCommand::success) << err;
     for (const char* expected : { "0:01.000", "Peak in", "Peak out", "Output correlation +1.00", "Low Mid", "High" })
@@ -103,25 +110,143 @@ TEST_F (Render, SummaryReportsLevelsCorrelationAndSideShares)
 
 TEST_F (Render, OutOfRangeValueIsClampedWithAWarning)
 {
-    writeWav ("in.wav", noise (2, 1000, 8));
-    ASSERT_EQ (render ({ "in.wav", "out.wav", "--set", "w1=250", "--save-state", "s.state", "--quiet" }), RenderCommand::success);
-    EXPECT_NE (err.find ("warning: w1=250 is outside 0 to 200 %; using 200 %"), std::string::npos) << err;
-    juce::MemoryBlock state;
-    file ("s.state").loadFileAsData (state);
-    const std::string text (static_cast<const char*> (state.getData()), state.getSize());
-    EXPECT_NE (text.find ("\"w1\" value=\"200"), std::string::npos);
+    writeAudio ("in.wav", noise (2, 1000, 8));
+    const std::pair<const char*, const char*> cases[] = {
+        { "w1=250", "warning: w1=250 is out of range (0 to 200 %); using 200 %" },
+        { "w1=1e999", "warning: w1=1e999 is out of range (0 to 200 %); using 200 %" },
+        { "w1=-1e999", "warning: w1=-1e999 is out of range (0 to 200 %); using 0 %" },
+    };
+    for (const auto& [assignment, warning] : cases)
+    {
+        SCOPED_TRACE (assignment);
+        ASSERT_EQ (render ({ "in.wav", "out.wav", "--set", assignment, "--save-state", "s.state", "--quiet" }), RenderCommand::success);
+        EXPECT_NE (err.find (warning), std::string::npos) << err;
+
+        juce::MemoryBlock state;
+        file ("s.state").loadFileAsData (state);
+        const std::string text (static_cast<const char*> (state.getData()), state.getSize());
+        const auto expected = std::string ("\"w1\" value=\"") + (juce::String (warning).endsWith ("using 0 %") ? "0" : "200");
+        EXPECT_NE (text.find (expected), std::string::npos);
+    }
+}
+
+TEST_F (Render, ClipWarningGivesThePeakBeforeClipping)
+{
+    auto input = noise (2, 4800, 15);
+    input.applyGain (2.0f);
+    writeAudio ("in.wav", input, 16);
+    const auto inputPeak = std::max (input.getMagnitude (0, 0, 4800), input.getMagnitude (1, 0, 4800));
+
+    ASSERT_EQ (render ({ "in.wav", "loud.wav", "--set", "out=12", "--quiet" }), RenderCommand::success) << err;
+    const auto at = err.find ("peaks at ");
+    ASSERT_NE (at, std::string::npos) << err;
+    EXPECT_NE (err.find ("before clipping"), std::string::npos) << err;
+
+    // Neutral settings pass the input, so only the output gain lifts it.
+    const auto reported = std::stof (err.substr (at + 9));
+    EXPECT_NEAR (reported, juce::Decibels::gainToDecibels (inputPeak) + 12.0f, 0.15f) << err;
+    EXPECT_GT (reported, 0.0f);
+}
+
+TEST_F (Render, NonAsciiNamesAreReadAsUtf8)
+{
+    struct Names
+    {
+        const char *input, *output, *state, *savedState, *snapshot;
+    };
+    const Names cases[] = {
+        { "Müller.wav", "Größe.wav", "Ärger.state", "Größe.state", "Größe.png" },
+        { "日本語.wav", "出力 ファイル.wav", "設定.state", "保存.state", "画面.png" },
+        { "Ελληνικά.wav", "выход.wav", "état.state", "ξ.state", "снимок.png" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.input);
+        writeAudio (juce::String::fromUTF8 (c.input), noise (2, 2000, 16));
+
+        ASSERT_EQ (renderArgv ({ c.input, c.output, "--set", "w2=150", "--save-state", c.state, "--quiet" }), RenderCommand::success) << err;
+        ASSERT_EQ (renderArgv ({ c.input, c.output, "--state", c.state, "--save-state", c.savedState, "--snapshot", c.snapshot, "--quiet" }),
+                   RenderCommand::success)
+            << err;
+
+        // Looked up by their bytes, without the framework's strings in between.
+        const std::filesystem::path root (folder.getFullPathName().toStdString());
+        for (const char* written : { c.output, c.state, c.savedState, c.snapshot })
+            EXPECT_TRUE (std::filesystem::is_regular_file (root / written)) << written;
+    }
+    EXPECT_EQ (names().size(), 3 * 5) << names().joinIntoString (", ");
+}
+
+TEST_F (Render, HelpListsEveryParameterWithItsRangeAndDefault)
+{
+    ASSERT_EQ (render ({ "--help" }), RenderCommand::success);
+
+    StereoProcessor processor;
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto id = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID;
+        EXPECT_NE (out.find ("\n  " + id.toStdString() + " "), std::string::npos) << id;
+    }
+    for (const char* line : { "w1         Low: 0 to 200 %, default 100 %", "x2         Cross 2: 300 to 3000 Hz, default 1000 Hz",
+                              "out        Output: -12 to 12 dB, default 0 dB", "phase      Phase: Linear | Minimum, default Linear",
+                              "byp4       High Bypass: Off | On, default Off", "130  interrupted" })
+        EXPECT_NE (out.find (line), std::string::npos) << line << " in\n"
+                                                       << out;
+}
+
+// Whatever the input, the output holds only finite samples: a single sample near the largest float
+// must not overflow anywhere on its way through.
+TEST_F (Render, HugeFiniteInputLeavesTheOutputFinite)
+{
+    auto input = noise (2, 24000, 17);
+    input.setSample (0, 1000, 2.0e38f);
+    input.setSample (1, 1000, 2.0e38f);
+    writeAudio ("huge.wav", input);
+
+    for (const char* phase : { "phase=Linear", "phase=Minimum" })
+    {
+        SCOPED_TRACE (phase);
+        if (render ({ "huge.wav", "out.wav", "--set", phase, "--quiet" }) != RenderCommand::success)
+        {
+            ADD_FAILURE() << err;
+            continue;
+        }
+        const auto output = read (file ("out.wav"));
+        ASSERT_EQ (output.getNumSamples(), input.getNumSamples());
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < output.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (output.getSample (channel, i))) << "channel " << channel << ", frame " << i;
+    }
 }
 
 // Every refusal: a one-line reason, a non-zero exit, no output, nothing left behind, and the input untouched.
+// Each one comes before any rendering: were it found after, OUTPUT would exist.
 TEST_F (Render, BadInputIsRefusedCleanly)
 {
-    writeWav ("in.wav", noise (2, 2000, 9));
-    writeWav ("surround.wav", noise (3, 100, 10));
+    writeAudio ("in.wav", noise (2, 2000, 9));
+    writeAudio ("surround.wav", noise (3, 100, 10));
     file ("notes.wav").replaceWithText ("not audio");
     file ("bad.state").replaceWithText ("VC2! but not a state");
     file ("sub").createDirectory();
+    file ("folder.wav").createDirectory();
+    file ("full.wav").getChildFile ("inside.txt").create();
+    file ("shot.png").createDirectory();
     ASSERT_TRUE (file ("in.wav").createSymbolicLink (file ("link.wav"), false));
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file ("zero.wav"), false));
+    ASSERT_EQ (mkfifo (file ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
+
+    // Files whose data chunk declares 3 s while only 0.1 s made it to the disk.
+    for (const char* name : { "cut.wav", "cut.aif" })
+    {
+        constexpr int declared = 144000, held = 4800, bytesPerFrame = 2 * 2;
+        const auto cut = writeAudio (name, noise (2, declared, 14), 16);
+        std::filesystem::resize_file (cut.getFullPathName().toStdString(),
+                                      static_cast<std::uintmax_t> (cut.getSize() - (declared - held) * bytesPerFrame));
+    }
+
     const auto inputBefore = file ("in.wav").loadFileAsString();
+    const auto namesBefore = names();
 
     struct Case
     {
@@ -133,8 +258,21 @@ TEST_F (Render, BadInputIsRefusedCleanly)
         { { "missing.wav", "out.wav" }, RenderCommand::failed, "does not exist" },
         { { "notes.wav", "out.wav" }, RenderCommand::failed, "is not a WAV, AIFF or FLAC file" },
         { { "surround.wav", "out.wav" }, RenderCommand::failed, "has 3 channels" },
-        { { "in.wav", "out.mp3" }, RenderCommand::failed, "unknown format" },
+        { { "sub", "out.wav" }, RenderCommand::failed, "is a folder" },
+        { { "pipe.wav", "out.wav" }, RenderCommand::failed, "cannot be read from a pipe" },
+        { { "zero.wav", "out.wav" }, RenderCommand::failed, "is a device" },
+        { { "cut.wav", "out.wav" }, RenderCommand::failed, "is cut short: its header declares 3.000 s (144000 frames) but the file holds only 0.100 s (4800 frames)" },
+        { { "cut.aif", "out.wav" }, RenderCommand::failed, "is cut short: its header declares 3.000 s (144000 frames) but the file holds only 0.100 s (4800 frames)" },
+        { { "in.wav", "out.mp3" }, RenderCommand::badCommandLine, "unknown format" },
         { { "in.wav", "nofolder/out.wav" }, RenderCommand::failed, "does not exist" },
+        { { "in.wav", "folder.wav" }, RenderCommand::failed, "it is a folder" },
+        { { "in.wav", "full.wav" }, RenderCommand::failed, "it is a folder" },
+        { { "in.wav", "pipe.wav" }, RenderCommand::failed, "it is a pipe" },
+        { { "in.wav", "out.wav", "--snapshot", "window.jpg" }, RenderCommand::badCommandLine, "must be a .png file" },
+        { { "in.wav", "out.wav", "--snapshot", "nofolder/window.png" }, RenderCommand::failed, "does not exist" },
+        { { "in.wav", "out.wav", "--snapshot", "shot.png" }, RenderCommand::failed, "it is a folder" },
+        { { "in.wav", "out.wav", "--save-state", "nofolder/s.state" }, RenderCommand::failed, "does not exist" },
+        { { "in.wav", "out.wav", "--save-state", "sub" }, RenderCommand::failed, "it is a folder" },
         { { "in.wav", "out.wav", "--set", "width=3" }, RenderCommand::badCommandLine, "unknown parameter \"width\"" },
         { { "in.wav", "out.wav", "--set", "w2=wide" }, RenderCommand::badCommandLine, "is not a number" },
         { { "in.wav", "out.wav", "--set", "w2=nan" }, RenderCommand::badCommandLine, "is not a number" },
@@ -145,6 +283,8 @@ TEST_F (Render, BadInputIsRefusedCleanly)
         { { "in.wav" }, RenderCommand::badCommandLine, "expected INPUT and OUTPUT" },
         { { "in.wav", "out.wav", "--state", "bad.state" }, RenderCommand::failed, "is not a saved state" },
         { { "in.wav", "out.wav", "--state", "none.state" }, RenderCommand::failed, "does not exist" },
+        { { "in.wav", "out.wav", "--state", "sub" }, RenderCommand::failed, "is a folder" },
+        { { "in.wav", "out.wav", "--state", "pipe.wav" }, RenderCommand::failed, "cannot be read from a pipe" },
         { { "in.wav", "in.wav" }, RenderCommand::badCommandLine, "names the input file" },
         { { "in.wav", "sub/../in.wav" }, RenderCommand::badCommandLine, "names the input file" },
         { { "in.wav", "link.wav" }, RenderCommand::badCommandLine, "names the input file" },
@@ -163,13 +303,14 @@ TEST_F (Render, BadInputIsRefusedCleanly)
     }
 
     EXPECT_EQ (file ("in.wav").loadFileAsString(), inputBefore);
-    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).size(), 5)
-        << "no temporary file may be left behind";
+    EXPECT_EQ (names(), namesBefore) << "no temporary file may be left behind, and no folder replaced";
+    EXPECT_TRUE (file ("folder.wav").isDirectory());
+    EXPECT_TRUE (file ("full.wav").getChildFile ("inside.txt").existsAsFile());
 }
 
 TEST_F (Render, FailedRenderKeepsAnExistingOutput)
 {
-    writeWav ("in.wav", noise (2, 1000, 11));
+    writeAudio ("in.wav", noise (2, 1000, 11));
     file ("out.wav").replaceWithText ("an earlier render");
     file ("bad.state").replaceWithText ("nonsense");
 
@@ -179,7 +320,7 @@ TEST_F (Render, FailedRenderKeepsAnExistingOutput)
 
 TEST_F (Render, SnapshotPicturesTheWindow)
 {
-    writeWav ("in.wav", noise (2, 4800, 12));
+    writeAudio ("in.wav", noise (2, 4800, 12));
     ASSERT_EQ (render ({ "in.wav", "out.wav", "--snapshot", "window.png", "--quiet" }), RenderCommand::success) << err;
 
     const auto image = juce::ImageFileFormat::loadFrom (file ("window.png"));

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "CommandLine.h"
 #include "RenderCommand.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 // A private folder with audio files in it, and a way to run daredo-render inside it.
 class RenderFixture : public ::testing::Test
@@ -18,6 +22,16 @@ protected:
     void TearDown() override { folder.deleteRecursively(); }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    // Everything in the folder, hidden files and links included.
+    juce::StringArray names() const
+    {
+        juce::StringArray result;
+        for (const auto& entry : std::filesystem::directory_iterator (folder.getFullPathName().toStdString()))
+            result.add (juce::String::fromUTF8 (entry.path().filename().c_str()));
+        result.sort (false);
+        return result;
+    }
 
     // Runs the renderer with the folder as working directory; keeps what it printed.
     int render (const juce::StringArray& args)
@@ -43,13 +57,27 @@ protected:
         return buffer;
     }
 
-    juce::File writeWav (const juce::String& name, const juce::AudioBuffer<float>& buffer, int bits = 32) const
+    // Runs the renderer on arguments as the program receives them: bytes, here UTF-8.
+    int renderArgv (const std::vector<std::string>& args)
+    {
+        std::vector<const char*> argv { "daredo-render" };
+        for (const auto& arg : args)
+            argv.push_back (arg.c_str());
+        return render (CommandLine::arguments (static_cast<int> (argv.size()), argv.data()));
+    }
+
+    // Writes a WAV, or an AIFF when the name ends in .aif.
+    juce::File writeAudio (const juce::String& name, const juce::AudioBuffer<float>& buffer, int bits = 32) const
     {
         const auto target = file (name);
-        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormat> format;
+        if (target.hasFileExtension ("aif"))
+            format = std::make_unique<juce::AiffAudioFormat>();
+        else
+            format = std::make_unique<juce::WavAudioFormat>();
         auto stream = std::make_unique<juce::FileOutputStream> (target);
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate,
-                                                                              static_cast<unsigned int> (buffer.getNumChannels()), bits, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate,
+                                                                                  static_cast<unsigned int> (buffer.getNumChannels()), bits, {}, 0));
         if (writer != nullptr)
         {
             stream.release();

@@ -1,8 +1,16 @@
 #include "AudioFiles.h"
 
+#include "PathKind.h"
+#include "StoredLength.h"
+
 namespace
 {
     juce::String quoted (const juce::File& file) { return file.getFullPathName().quoted(); }
+
+    juce::String frames (juce::int64 count, double sampleRate)
+    {
+        return juce::String (static_cast<double> (count) / sampleRate, 3) + " s (" + juce::String (count) + " frames)";
+    }
 }
 
 AudioFiles::AudioFiles()
@@ -14,10 +22,8 @@ std::unique_ptr<juce::AudioFormatReader> AudioFiles::openInput (const juce::File
 {
     auto refuse = [&error] (const juce::String& reason) { error = reason; return nullptr; };
 
-    if (! file.exists())
-        return refuse ("input " + quoted (file) + " does not exist");
-    if (file.isDirectory())
-        return refuse ("input " + quoted (file) + " is a folder");
+    if (auto reason = PathKind::whyUnreadable ("input", file); reason.isNotEmpty())
+        return refuse (reason);
 
     auto stream = file.createInputStream();
     if (stream == nullptr)
@@ -33,7 +39,22 @@ std::unique_ptr<juce::AudioFormatReader> AudioFiles::openInput (const juce::File
         return refuse ("input " + quoted (file) + " has an unusable sample rate of " + juce::String (reader->sampleRate) + " Hz");
     if (reader->lengthInSamples < 0)
         return refuse ("input " + quoted (file) + " has no readable length");
+
+    // Rendering the part that is there would pass a damaged file off as a complete one.
+    if (const auto held = StoredLength::framesHeld (*reader); held < reader->lengthInSamples)
+        return refuse ("input " + quoted (file) + " is cut short: its header declares " + frames (reader->lengthInSamples, reader->sampleRate)
+                       + " but the file holds only " + frames (held, reader->sampleRate));
     return reader;
+}
+
+bool AudioFiles::canWrite (const juce::File& target)
+{
+    return formats.findFormatForFileExtension (target.getFileExtension()) != nullptr;
+}
+
+juce::String AudioFiles::unknownFormat (const juce::File& target)
+{
+    return "output " + quoted (target) + ": unknown format; use .wav, .aif, .aiff or .flac";
 }
 
 std::unique_ptr<juce::AudioFormatWriter> AudioFiles::createOutput (const juce::File& target, std::unique_ptr<juce::OutputStream> stream,
@@ -43,7 +64,7 @@ std::unique_ptr<juce::AudioFormatWriter> AudioFiles::createOutput (const juce::F
 
     auto* format = formats.findFormatForFileExtension (target.getFileExtension());
     if (format == nullptr)
-        return refuse ("output " + quoted (target) + ": unknown format; use .wav, .aif, .aiff or .flac");
+        return refuse (unknownFormat (target));
 
     const auto bits = floatingPoint && format->getPossibleBitDepths().contains (32) ? 32 : 24;
 

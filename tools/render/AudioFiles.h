@@ -9,7 +9,13 @@ class AudioFiles
 public:
     AudioFiles();
 
+    // Only complete regular files are read: a pipe or a device is refused before it is opened
+    // (opening one waits for a writer or never ends), and so is a file shorter than its header says.
     std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& file, juce::String& error);
+
+    // Whether the target's extension names a format that can be written, and the message when not.
+    bool canWrite (const juce::File& target);
+    static juce::String unknownFormat (const juce::File& target);
 
     // The output's format follows the target's extension; the data goes to `stream`.
     // Floating-point input stays floating point where the format can hold it (WAV), else 24-bit.

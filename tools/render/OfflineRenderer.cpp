@@ -1,15 +1,5 @@
 #include "OfflineRenderer.h"
 
-namespace
-{
-    void trackPeaks (const juce::AudioBuffer<float>& buffer, int start, int numFrames, std::array<float, 2>& peaks)
-    {
-        for (int channel = 0; channel < 2; ++channel)
-            peaks[static_cast<size_t> (channel)] = std::max (peaks[static_cast<size_t> (channel)],
-                                                             buffer.getMagnitude (channel, start, numFrames));
-    }
-}
-
 OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor, juce::AudioFormatReader& reader,
                                                  juce::AudioFormatWriter& writer, const Settings& settings)
 {
@@ -48,7 +38,7 @@ OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor
             break;
         }
         const auto fromInput = static_cast<int> (juce::jlimit<juce::int64> (0, numFrames, result.inputFrames - fed));
-        trackPeaks (block, 0, fromInput, result.inputPeak);
+        result.input.add (block, 0, fromInput, fed);
 
         processor.processBlock (block, midi);
 
@@ -56,7 +46,7 @@ OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor
         const auto keep = numFrames - skip;
         if (keep > 0)
         {
-            trackPeaks (block, skip, keep, result.outputPeak);
+            result.output.add (block, skip, keep, result.outputFrames);
             if (! writer.writeFromAudioSampleBuffer (block, skip, keep))
             {
                 result.error = "writing the output failed (disk full?)";

@@ -3,7 +3,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
+#include "LevelTally.h"
+
 #include <atomic>
 #include <functional>
 
@@ -29,7 +30,7 @@ public:
         double sampleRate = 0.0;
         juce::int64 inputFrames = 0, outputFrames = 0;
         int latency = 0;
-        std::array<float, 2> inputPeak {}, outputPeak {};
+        LevelTally input, output;
     };
 
     // Called after every block with the fraction done, on the rendering thread.

@@ -2,6 +2,11 @@
 
 #include "StateReader.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
 namespace
 {
     juce::String idOf (const juce::AudioProcessorParameter* parameter)
@@ -24,6 +29,25 @@ namespace
         return text;
     }
 
+    // A number in decimal notation. One too large for any range ("1e999") reads as the largest
+    // number of its sign, so that it is clamped like any other value beyond the range.
+    bool readDecimal (const juce::String& text, double& number)
+    {
+        const auto digits = text.toStdString();
+        if (StateReader::parseFiniteDecimal (digits, number))
+            return true;
+        if (text.isEmpty() || ! text.containsOnly ("0123456789+-.eE"))
+            return false;
+
+        errno = 0;
+        char* end = nullptr;
+        const auto value = std::strtod (digits.c_str(), &end);
+        if (end == digits.c_str() || *end != 0 || errno != ERANGE)
+            return false;
+        number = std::abs (value) >= 1.0 ? std::copysign (std::numeric_limits<double>::max(), value) : 0.0;
+        return true;
+    }
+
     juce::String plainText (float value)
     {
         return juce::String (value, 3).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
@@ -31,6 +55,18 @@ namespace
 }
 
 ParameterAssigner::ParameterAssigner (juce::AudioProcessor& processorToChange) : processor (processorToChange) {}
+
+juce::String ParameterAssigner::valueText (const juce::RangedAudioParameter& parameter, float plainValue)
+{
+    const auto unit = parameter.getLabel();
+    return plainText (plainValue) + (unit.isEmpty() ? juce::String() : " " + unit);
+}
+
+juce::String ParameterAssigner::rangeText (const juce::RangedAudioParameter& parameter)
+{
+    const auto& range = parameter.getNormalisableRange();
+    return plainText (range.start) + " to " + valueText (parameter, range.end);
+}
 
 juce::RangedAudioParameter* ParameterAssigner::find (const juce::String& id) const
 {
@@ -82,7 +118,7 @@ ParameterAssigner::Outcome ParameterAssigner::assignNumber (juce::RangedAudioPar
 {
     const auto unit = parameter.getLabel();
     double number = 0.0;
-    if (! StateReader::parseFiniteDecimal (withoutUnit (text, unit).toStdString(), number))
+    if (! readDecimal (withoutUnit (text, unit), number))
         return { false, "\"" + text + "\" is not a number, as \"" + id + "\" needs" };
 
     const auto& range = parameter.getNormalisableRange();
@@ -93,7 +129,5 @@ ParameterAssigner::Outcome ParameterAssigner::assignNumber (juce::RangedAudioPar
     if (clamped == requested)
         return {};
 
-    const auto unitText = unit.isEmpty() ? juce::String() : " " + unit;
-    return { true, id + "=" + text + " is outside " + plainText (range.start) + " to " + plainText (range.end) + unitText
-                       + "; using " + plainText (clamped) + unitText };
+    return { true, id + "=" + text + " is out of range (" + rangeText (parameter) + "); using " + valueText (parameter, clamped) };
 }

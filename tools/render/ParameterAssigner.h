@@ -21,6 +21,10 @@ public:
     juce::RangedAudioParameter* find (const juce::String& id) const;
     juce::StringArray ids() const;
 
+    // A plain value and a range as the messages and the help show them: "200 %", "0 to 200 %".
+    static juce::String valueText (const juce::RangedAudioParameter& parameter, float plainValue);
+    static juce::String rangeText (const juce::RangedAudioParameter& parameter);
+
 private:
     Outcome assignChoice (juce::AudioParameterChoice&, const juce::String& id, const juce::String& text);
     Outcome assignNumber (juce::RangedAudioParameter&, const juce::String& id, const juce::String& text);

@@ -94,13 +94,15 @@ juce::String RenderArguments::parse (const juce::StringArray& args)
     return {};
 }
 
-juce::String RenderArguments::usage()
+juce::String RenderArguments::usage (const juce::String& parameterList)
 {
     return R"(Usage: daredo-render INPUT OUTPUT [options]
 
 Processes an audio file through QV Daredo, the four-band stereo imager, offline.
 
-  INPUT                 a WAV, AIFF or FLAC file, mono or stereo
+  INPUT                 a WAV, AIFF or FLAC file, mono or stereo; a regular file
+                        (not a pipe or a device), complete (a file shorter than
+                        its header declares is refused)
   OUTPUT                the file to write; its extension (.wav, .aif/.aiff, .flac)
                         picks the format. OUTPUT may not name INPUT.
 
@@ -121,19 +123,22 @@ Options:
   --quiet, -q           no progress bar and no summary
   --help, -h            show this text
 
-Parameters (ID: range, default):
-  bypass: Off|On, Off          phase: Linear|Minimum, Linear    mono: Off|On, Off
-  w1 w2 w3 w4: 0..200 %, 100   (band widths, low to high)
-  x1: 40..400 Hz, 120   x2: 300..3000 Hz, 1000   x3: 2000..12000 Hz, 6000
-  stereoize: 0..100 %, 0       rotate: -45..45 deg, 0          out: -12..12 dB, 0
-  mix1..mix4: 0..100 %, 100    byp1..byp4: Off|On, Off
-
+Parameters (ID  name: range, default):
+)" + parameterList
+           + R"(
 The output has the input's sample rate and two channels (a mono input is fed to
 both channels). It is written as 32-bit float when the input is floating point
 and the format allows it, otherwise as 24-bit. It is written to a temporary file
 beside OUTPUT and renamed when complete, so a failed run leaves no partial file.
+Every file to be written is checked before rendering starts.
 
-Exit status: 0 on success, 1 when rendering failed, 2 for a wrong command line.
+Exit status:
+  0    success
+  1    rendering failed: unreadable input or state, a folder that is missing or
+       cannot be written, an output holding non-finite samples (NaN, infinity)
+  2    a wrong command line: unknown option or parameter, a value that is not
+       a number or a choice, an unknown file extension, OUTPUT naming INPUT
+  130  interrupted (Ctrl+C or SIGTERM); nothing unfinished is left behind
 
 Examples:
   daredo-render mix.wav wide.wav --set w3=150 --set w4=170 --set stereoize=30

@@ -22,5 +22,6 @@ public:
     // Empty on success, else a one-line reason.
     juce::String parse (const juce::StringArray& args);
 
-    static juce::String usage();
+    // The help text; `parameterList` describes the parameters --set accepts.
+    static juce::String usage (const juce::String& parameterList);
 };

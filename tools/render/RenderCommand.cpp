@@ -4,6 +4,7 @@
 #include "FileIdentity.h"
 #include "OfflineRenderer.h"
 #include "ParameterAssigner.h"
+#include "ParameterHelp.h"
 #include "ProgressBar.h"
 #include "RenderSummary.h"
 #include "SafeFileWriter.h"
@@ -23,8 +24,16 @@ RenderCommand::RenderCommand (std::ostream& outStream, std::ostream& errStream) 
 
 int RenderCommand::fail (ExitCode code, const juce::String& message)
 {
-    err << "daredo-render: " << message << std::endl;
+    // A signal interrupts a waiting system call, which then fails: that failure is the interruption.
+    if (wasInterrupted())
+        code = interrupted;
+    err << "daredo-render: " << (code == interrupted ? "interrupted: " : "") << message << std::endl;
     return code;
+}
+
+bool RenderCommand::wasInterrupted() const
+{
+    return cancelRequested != nullptr && cancelRequested->load();
 }
 
 void RenderCommand::warn (const juce::String& message)
@@ -36,9 +45,11 @@ int RenderCommand::run (const juce::StringArray& args)
 {
     if (auto error = arguments.parse (args); error.isNotEmpty())
         return fail (badCommandLine, error);
+
+    StereoProcessor processor;
     if (arguments.helpRequested)
     {
-        out << RenderArguments::usage();
+        out << RenderArguments::usage (ParameterHelp::describe (processor));
         return success;
     }
 
@@ -46,22 +57,48 @@ int RenderCommand::run (const juce::StringArray& args)
     const auto output = resolve (arguments.output);
     if (auto error = checkFileNames (input, output); error.isNotEmpty())
         return fail (badCommandLine, error);
+    if (auto code = checkOutputTargets (output); code != success)
+        return code;
 
-    StereoProcessor processor;
     if (auto code = configure (processor); code != success)
         return code;
 
     if (auto code = renderFile (processor, input, output); code != success)
         return code;
 
+    // The audio file is complete by now: an interruption only stops what is still to be written.
+    const auto outputWritten = "; " + output.getFullPathName().quoted() + " was written";
     if (arguments.saveStateFile.isNotEmpty())
+    {
+        if (wasInterrupted())
+            return fail (interrupted, "--save-state was not written" + outputWritten);
         if (auto error = StateFile::save (resolve (arguments.saveStateFile), processor); error.isNotEmpty())
             return fail (failed, error);
+    }
 
     if (arguments.snapshotFile.isNotEmpty())
+    {
+        if (wasInterrupted())
+            return fail (interrupted, "--snapshot was not written" + outputWritten);
         if (auto error = WindowSnapshot::save (processor, resolve (arguments.snapshotFile)); error.isNotEmpty())
             return fail (failed, error);
+    }
 
+    return success;
+}
+
+int RenderCommand::checkOutputTargets (const juce::File& output)
+{
+    // Every mistake in a name is found now, not after a render that may take minutes.
+    if (! AudioFiles().canWrite (output))
+        return fail (badCommandLine, AudioFiles::unknownFormat (output));
+    if (arguments.snapshotFile.isNotEmpty() && ! resolve (arguments.snapshotFile).hasFileExtension ("png"))
+        return fail (badCommandLine, "--snapshot " + resolve (arguments.snapshotFile).getFullPathName().quoted() + " must be a .png file");
+
+    for (const auto& path : { arguments.output, arguments.saveStateFile, arguments.snapshotFile })
+        if (path.isNotEmpty())
+            if (auto problem = SafeFileWriter::problemWith (resolve (path)); problem.isNotEmpty())
+                return fail (failed, problem);
     return success;
 }
 
@@ -127,10 +164,14 @@ int RenderCommand::renderFile (StereoProcessor& processor, const juce::File& inp
     const auto result = renderer.render (processor, *reader, *writer, { arguments.blockSize, arguments.keepLatency });
     progress.finish();
 
+    const auto notWritten = "; " + output.getFullPathName().quoted() + " was not written";
     if (result.cancelled)
-        return fail (interrupted, "interrupted; " + output.getFullPathName().quoted() + " was not written");
+        return fail (interrupted, "stopped at " + RenderSummary::duration (static_cast<double> (result.outputFrames) / result.sampleRate) + notWritten);
     if (result.error.isNotEmpty())
-        return fail (failed, result.error + "; " + output.getFullPathName().quoted() + " was not written");
+        return fail (failed, result.error + notWritten);
+    if (result.output.nonFiniteSamples > 0)
+        return fail (failed, "the output holds " + juce::String (result.output.nonFiniteSamples) + " samples that are not finite (NaN or infinity), the first at "
+                                 + RenderSummary::duration (static_cast<double> (result.output.firstNonFiniteFrame) / result.sampleRate) + notWritten);
 
     const auto bits = writer->getBitsPerSample();
     const auto format = writer->getFormatName();
@@ -138,10 +179,11 @@ int RenderCommand::renderFile (StereoProcessor& processor, const juce::File& inp
     if (auto commitError = target.commit(); commitError.isNotEmpty())
         return fail (failed, commitError);
 
-    const auto loudest = std::max (result.outputPeak[0], result.outputPeak[1]);
+    const auto loudest = std::max (result.output.peak[0], result.output.peak[1]);
     if (bits < 32 && loudest > 1.0f)
-        warn ("the output peaks at " + RenderSummary::decibels (loudest) + " and was clipped in the " + juce::String (bits)
-              + "-bit file; lower it with --set out=... or write a float WAV from a float input");
+        warn ("the output peaks at " + RenderSummary::decibels (loudest) + " before clipping and was clipped to 0 dBFS in the " + juce::String (bits)
+              + "-bit file; lower it by at least " + juce::String (std::ceil (juce::Decibels::gainToDecibels (loudest) * 10.0f) / 10.0f, 1)
+              + " dB with --set out=..., or write a float WAV from a float input");
 
     if (! arguments.quiet)
         out << RenderSummary::describe (result, processor)

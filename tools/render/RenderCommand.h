@@ -33,7 +33,9 @@ public:
 private:
     int fail (ExitCode code, const juce::String& message);
     void warn (const juce::String& message);
+    bool wasInterrupted() const;
     juce::String checkFileNames (const juce::File& input, const juce::File& output) const;
+    int checkOutputTargets (const juce::File& output);
     int configure (StereoProcessor& processor);
     int renderFile (StereoProcessor& processor, const juce::File& input, const juce::File& output);
 

@@ -7,6 +7,13 @@ namespace
 {
     juce::String percent (float share) { return juce::String (juce::roundToInt (share * 100.0f)) + " %"; }
 
+    juce::String latency (const OfflineRenderer::Result& result)
+    {
+        if (result.latency == 0)
+            return "no latency";
+        return "latency " + juce::String (result.latency) + " samples" + (result.outputFrames > result.inputFrames ? " kept" : " compensated");
+    }
+
     juce::String peaks (const char* title, const std::array<float, 2>& peak)
     {
         return juce::String (title).paddedRight (' ', 10) + "L " + RenderSummary::decibels (peak[0]).paddedLeft (' ', 9)
@@ -18,7 +25,8 @@ juce::String RenderSummary::decibels (float gain)
 {
     if (gain <= 0.0f)
         return "-inf dBFS";
-    return juce::String (juce::Decibels::gainToDecibels (gain, -1000.0f), 1) + " dBFS";
+    const auto level = juce::Decibels::gainToDecibels (gain, -1000.0f);
+    return (level > 0.0f ? "+" : "") + juce::String (level, 1) + " dBFS";
 }
 
 juce::String RenderSummary::duration (double seconds)
@@ -34,9 +42,8 @@ juce::String RenderSummary::describe (const OfflineRenderer::Result& result, Ste
 
     juce::String text;
     text << "Rendered  " << duration (seconds) << " (" << result.inputFrames << " frames at "
-         << juce::String (result.sampleRate, 0) << " Hz), latency " << result.latency << " samples"
-         << (result.outputFrames > result.inputFrames ? " kept" : " compensated") << "\n";
-    text << peaks ("Peak in", result.inputPeak) << peaks ("Peak out", result.outputPeak);
+         << juce::String (result.sampleRate, 0) << " Hz), " << latency (result) << "\n";
+    text << peaks ("Peak in", result.input.peak) << peaks ("Peak out", result.output.peak);
 
     const auto correlation = processor.correlation.load();
     text << "Output correlation " << (correlation >= 0.0f ? "+" : "") << juce::String (correlation, 2) << "\n";

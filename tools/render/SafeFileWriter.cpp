@@ -1,5 +1,9 @@
 #include "SafeFileWriter.h"
 
+#include "PathKind.h"
+
+#include <unistd.h>
+
 SafeFileWriter::SafeFileWriter (const juce::File& targetFile) : target (targetFile),
                                                                 temporary (targetFile, juce::TemporaryFile::useHiddenFile)
 {
@@ -7,6 +11,9 @@ SafeFileWriter::SafeFileWriter (const juce::File& targetFile) : target (targetFi
 
 juce::String SafeFileWriter::commit()
 {
+    // Checked again here: replacing the target deletes whatever is there, even a folder.
+    if (auto problem = problemWith (target); problem.isNotEmpty())
+        return problem;
     if (! temporary.overwriteTargetFileWithTemporary())
         return cannotWrite();
     return {};
@@ -14,12 +21,27 @@ juce::String SafeFileWriter::commit()
 
 juce::String SafeFileWriter::cannotWrite() const
 {
+    if (auto problem = problemWith (target); problem.isNotEmpty())
+        return problem;
+    return "cannot write " + target.getFullPathName().quoted() + " (disk full?)";
+}
+
+juce::String SafeFileWriter::problemWith (const juce::File& target)
+{
+    const auto cannotWriteTarget = "cannot write " + target.getFullPathName().quoted();
     const auto folder = target.getParentDirectory();
     if (! folder.isDirectory())
-        return "cannot write " + target.getFullPathName().quoted() + ": folder " + folder.getFullPathName().quoted() + " does not exist";
-    if (target.isDirectory())
-        return "cannot write " + target.getFullPathName().quoted() + ": it is a folder";
-    return "cannot write " + target.getFullPathName().quoted() + " (no permission or disk full?)";
+        return cannotWriteTarget + ": folder " + folder.getFullPathName().quoted() + " does not exist";
+
+    // A folder would be deleted to make room for the file, a pipe or device written into.
+    if (const auto kind = PathKind::of (target); kind != PathKind::missing && kind != PathKind::regularFile)
+        return cannotWriteTarget + ": it is " + PathKind::describe (kind);
+
+    // access() rather than the framework's check, which takes root for granted even on a
+    // read-only file system.
+    if (::access (folder.getFullPathName().toRawUTF8(), W_OK) != 0)
+        return cannotWriteTarget + ": folder " + folder.getFullPathName().quoted() + " is not writable";
+    return {};
 }
 
 juce::String SafeFileWriter::write (const std::function<bool (juce::OutputStream&)>& writeContent)

@@ -25,6 +25,10 @@ public:
     // The message for a temporary file that could not be written, naming the real target.
     juce::String cannotWrite() const;
 
+    // Why `target` cannot be written, as far as can be told before writing: its folder is
+    // missing or not writable, or it names something other than a file. Empty when it looks fine.
+    static juce::String problemWith (const juce::File& target);
+
 private:
     juce::File target;
     juce::TemporaryFile temporary;

@@ -1,12 +1,13 @@
 #include "StateFile.h"
 
+#include "PathKind.h"
 #include "SafeFileWriter.h"
 #include "StateReader.h"
 
 juce::String StateFile::load (const juce::File& file, juce::AudioProcessor& processor, const juce::Identifier& treeType)
 {
-    if (! file.existsAsFile())
-        return "state file " + file.getFullPathName().quoted() + " does not exist";
+    if (auto reason = PathKind::whyUnreadable ("state file", file); reason.isNotEmpty())
+        return reason;
 
     // A real state is a few kilobytes; anything huge is not one.
     constexpr juce::int64 maxStateBytes = 1 << 20;
