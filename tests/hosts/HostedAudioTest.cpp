@@ -1,3 +1,4 @@
+#include "HostSignals.h"
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +11,6 @@ namespace
 {
     constexpr int defaultLatency = 6144; // linear-phase mode at 48 kHz
     constexpr int settleFrames = 4096;   // well past every 30 ms parameter ramp
-
-    std::vector<float> noise (size_t length, std::uint32_t seed)
-    {
-        std::vector<float> result (length);
-        for (auto& sample : result)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            sample = 0.5f * (static_cast<float> (seed >> 8) / static_cast<float> (1u << 24) - 0.5f);
-        }
-        return result;
-    }
 
     float largestDifference (const std::vector<float>& a, const std::vector<float>& b, size_t from)
     {
@@ -169,8 +159,8 @@ TEST_F (HostedAudio, AllWidthsAtZeroMakeLeftEqualRight)
         plugin->setParameter (id, 0.0f);
 
     const size_t length = defaultLatency + settleFrames + 8192;
-    auto left = noise (length, 1);
-    auto right = noise (length, 2);
+    auto left = hostNoise (length, 1);
+    auto right = hostNoise (length, 2);
     plugin->process (left, right);
 
     const size_t from = defaultLatency + settleFrames;
@@ -185,7 +175,7 @@ TEST_F (HostedAudio, MonoInputStaysMonoWithoutStereoize)
     plugin->setParameter ("stereoize", 0.0f);
 
     const size_t length = defaultLatency + settleFrames + 8192;
-    auto left = noise (length, 3);
+    auto left = hostNoise (length, 3);
     auto right = left;
     plugin->process (left, right);
 

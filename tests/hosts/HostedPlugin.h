@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ public:
 
     // Processes the two channels in place, block by block.
     virtual void process (std::vector<float>& left, std::vector<float>& right) = 0;
+
+    // Loads the factory preset of that name from the files the build wrote for this format, as
+    // the host's preset menu does; false when the host finds no such preset.
+    virtual bool loadFactoryPreset (const std::string& name) = 0;
+
+    // Every parameter's current value in its own units, as the host sees it, by ID.
+    virtual std::map<std::string, float> parameterValues() = 0;
 };
 
 // Each host's test program provides its way of loading the plug-in.

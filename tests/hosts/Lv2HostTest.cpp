@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 // The bundle built by this tree, loaded through lilv as Linux LV2 hosts load it.
 std::unique_ptr<HostedPlugin> loadHostedPlugin()
@@ -10,6 +14,8 @@ std::unique_ptr<HostedPlugin> loadHostedPlugin()
     auto plugin = std::make_unique<Lv2Plugin> (DAREDO_LV2_BUNDLE, DAREDO_LV2_URI);
     if (! plugin->loaded())
         return nullptr;
+    // Installed beside the plug-in's bundle, as hosts find it.
+    plugin->loadBundle (DAREDO_LV2_PRESETS);
     return plugin;
 }
 
@@ -24,4 +30,64 @@ TEST (Lv2Bundle, DescribesThePlugInAsHostsListIt)
     EXPECT_EQ (parameters.size(), 21u);
     for (const char* id : { "bypass", "w1", "x3", "stereoize", "phase", "mono" })
         EXPECT_NE (std::find (parameters.begin(), parameters.end(), std::string (DAREDO_LV2_URI) + ":" + id), parameters.end()) << id;
+}
+
+namespace
+{
+    // The state text of one generated preset, read from the presets file the build wrote.
+    std::string generatedStateText (const std::string& label)
+    {
+        std::ifstream file (std::string (DAREDO_LV2_PRESETS) + "/presets.ttl");
+        const std::string text ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+        const auto preset = text.find ("rdfs:label \"" + label + "\"");
+        const auto start = text.find (":StateString> \"", preset);
+        if (preset == std::string::npos || start == std::string::npos)
+            return {};
+        const auto from = start + std::strlen (":StateString> \"");
+        return text.substr (from, text.find ('"', from) - from);
+    }
+}
+
+TEST (Lv2Presets, DamagedOrHostilePresetsChangeNothing)
+{
+    const auto goodState = generatedStateText ("Mono Bass");
+    ASSERT_GT (goodState.size(), 100u);
+
+    const std::pair<const char*, std::string> states[] = {
+        { "truncated", "\"" + goodState.substr (0, goodState.size() / 2) + "\"" },
+        { "not base 64", "\"not a state at all\"" },
+        { "empty", "\"\"" },
+        { "a number", "\"7\"^^<http://www.w3.org/2001/XMLSchema#int>" },
+        { "a resource", "<http://example.org/elsewhere>" },
+    };
+
+    const auto bundle = std::filesystem::temp_directory_path() / "daredo-hostile-presets.lv2";
+    std::filesystem::create_directories (bundle);
+    {
+        std::ofstream manifest (bundle / "manifest.ttl");
+        manifest << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                    "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n";
+        int number = 0;
+        for (const auto& [label, state] : states)
+            manifest << "<http://example.org/hostile/" << ++number << ">\n"
+                     << "  a pset:Preset ; lv2:appliesTo <" DAREDO_LV2_URI "> ; rdfs:label \"" << label << "\" ;\n"
+                     << "  state:state [ <" DAREDO_LV2_URI ":StateString> " << state << " ] .\n";
+    }
+
+    Lv2Plugin plugin (DAREDO_LV2_BUNDLE, DAREDO_LV2_URI);
+    ASSERT_TRUE (plugin.loaded());
+    plugin.loadBundle (DAREDO_LV2_PRESETS);
+    plugin.loadBundle (bundle.string());
+    ASSERT_TRUE (plugin.loadFactoryPreset ("Vocal Focus"));
+    const auto before = plugin.parameterValues();
+    ASSERT_EQ (before.at ("w2"), 55.0f);
+
+    for (const auto& [label, state] : states)
+    {
+        plugin.loadFactoryPreset (label);
+        EXPECT_EQ (plugin.parameterValues(), before) << label;
+    }
+    std::filesystem::remove_all (bundle);
 }

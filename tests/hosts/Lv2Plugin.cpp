@@ -1,10 +1,13 @@
 #include "Lv2Plugin.h"
 
+#include "PresetExpectations.h"
+
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/patch/patch.h>
+#include <lv2/presets/presets.h>
 
 #include <algorithm>
 #include <cstring>
@@ -195,8 +198,80 @@ void Lv2Plugin::process (std::vector<float>& left, std::vector<float>& right)
 
         resetAtomPorts();
         lilv_instance_run (instance, frames);
+        readAnnouncedValues();
 
         std::copy_n (outL.begin(), frames, left.begin() + static_cast<std::ptrdiff_t> (start));
         std::copy_n (outR.begin(), frames, right.begin() + static_cast<std::ptrdiff_t> (start));
+    }
+}
+
+void Lv2Plugin::loadBundle (const std::string& bundlePath)
+{
+    const Node bundle (lilv_new_file_uri (world, nullptr, (bundlePath + "/").c_str()));
+    lilv_world_load_bundle (world, bundle.get());
+}
+
+bool Lv2Plugin::loadFactoryPreset (const std::string& label)
+{
+    const Node presetClass (lilv_new_uri (world, LV2_PRESETS__Preset));
+    const Node labelPredicate (lilv_new_uri (world, LILV_NS_RDFS "label"));
+    auto* presets = lilv_plugin_get_related (plugin, presetClass.get());
+    bool restored = false;
+    LILV_FOREACH (nodes, i, presets)
+    {
+        const auto* preset = lilv_nodes_get (presets, i);
+        lilv_world_load_resource (world, preset);
+        const Node found (lilv_world_get (world, preset, labelPredicate.get(), nullptr));
+        if (found == nullptr || label != lilv_node_as_string (found.get()))
+            continue;
+
+        if (auto* state = lilv_state_new_from_world (world, &urids.mapFeature, preset))
+        {
+            lilv_state_restore (state, instance, nullptr, nullptr, 0, features.data());
+            lilv_state_free (state);
+            restored = true;
+        }
+        break;
+    }
+    lilv_nodes_free (presets);
+    return restored;
+}
+
+std::map<std::string, float> Lv2Plugin::parameterValues()
+{
+    std::vector<float> left (blockSize), right (blockSize);
+    process (left, right);
+
+    auto values = expectedPresetValues ({ "defaults", "", {} });
+    for (const auto& [id, value] : announcedValues)
+        values[id] = value;
+    return values;
+}
+
+void Lv2Plugin::readAnnouncedValues()
+{
+    if (controlOutPort == noPort)
+        return;
+
+    const auto object = urids.map (LV2_ATOM__Object), set = urids.map (LV2_PATCH__Set);
+    const auto property = urids.map (LV2_PATCH__property), value = urids.map (LV2_PATCH__value);
+    const auto uridType = urids.map (LV2_ATOM__URID), floatType = urids.map (LV2_ATOM__Float);
+    const auto prefix = pluginUri + ":";
+
+    const auto* sequence = reinterpret_cast<const LV2_Atom_Sequence*> (atomOut.data());
+    LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
+    {
+        if (event->body.type != object || reinterpret_cast<const LV2_Atom_Object*> (&event->body)->body.otype != set)
+            continue;
+
+        const LV2_Atom* key = nullptr;
+        const LV2_Atom* number = nullptr;
+        lv2_atom_object_get (reinterpret_cast<const LV2_Atom_Object*> (&event->body), property, &key, value, &number, 0);
+        if (key == nullptr || number == nullptr || key->type != uridType || number->type != floatType)
+            continue;
+
+        const std::string uri (urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (key)->body));
+        if (uri.rfind (prefix, 0) == 0)
+            announcedValues[uri.substr (prefix.size())] = reinterpret_cast<const LV2_Atom_Float*> (number)->body;
     }
 }

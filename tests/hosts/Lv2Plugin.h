@@ -35,12 +35,21 @@ public:
     int latency() override { return static_cast<int> (latencyValue); }
     void process (std::vector<float>& left, std::vector<float>& right) override;
 
+    // Adds another bundle to the host's world, e.g. one of presets.
+    void loadBundle (const std::string& bundlePath);
+    // Restores, through lilv's preset API, the preset of the plug-in whose rdfs:label is `label`.
+    bool loadFactoryPreset (const std::string& label) override;
+    // The values the plug-in announced with patch:Set on its output, over the defaults it starts
+    // with; a block of silence is run first, as the plug-in announces changes after a block.
+    std::map<std::string, float> parameterValues() override;
+
 private:
     static constexpr uint32_t noPort = UINT32_MAX;
     static constexpr size_t atomCapacity = 1 << 16;
 
     void connectPorts();
     void resetAtomPorts();
+    void readAnnouncedValues();
 
     UridMap urids;
     std::string pluginUri;
@@ -60,5 +69,6 @@ private:
 
     std::vector<uint64_t> atomIn, atomOut; // 64-bit words keep the sequences aligned
     std::vector<std::pair<LV2_URID, float>> pendingSets;
+    std::map<std::string, float> announcedValues;
     std::vector<float> inL, inR, outL, outR;
 };

@@ -2,6 +2,7 @@
 
 #include "ExpectedParameters.h"
 #include "MessagePump.h"
+#include "StereoProcessor.h"
 
 #include <stdexcept>
 
@@ -69,4 +70,39 @@ void Vst3Plugin::process (std::vector<float>& left, std::vector<float>& right)
         std::copy_n (block.getReadPointer (0), frames, left.begin() + static_cast<std::ptrdiff_t> (start));
         std::copy_n (block.getReadPointer (1), frames, right.begin() + static_cast<std::ptrdiff_t> (start));
     }
+}
+
+bool Vst3Plugin::loadFactoryPreset (const std::string& name)
+{
+    juce::MemoryBlock data;
+    const auto file = juce::File (DAREDO_VST3_PRESETS).getChildFile (juce::String (name) + ".vstpreset");
+    return file.loadFileAsData (data) && loadPresetFile (data);
+}
+
+bool Vst3Plugin::loadPresetFile (const juce::MemoryBlock& data)
+{
+    // The framework's hosting reads the file with the VST3 SDK's own preset reader.
+    struct PresetLoader : juce::ExtensionsVisitor
+    {
+        explicit PresetLoader (const juce::MemoryBlock& fileData) : file (fileData) {}
+        void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (file); }
+
+        const juce::MemoryBlock& file;
+        bool loaded = false;
+    };
+    PresetLoader loader (data);
+    plugin->getExtensions (loader);
+    return loader.loaded;
+}
+
+std::map<std::string, float> Vst3Plugin::parameterValues()
+{
+    const StereoProcessor ranges;
+    std::map<std::string, float> values;
+    for (const auto& expected : expectedParameters)
+    {
+        const auto* hosted = plugin->getParameters()[indexOf (expected.id)];
+        values[expected.id] = ranges.apvts.getParameter (expected.id)->convertFrom0to1 (hosted->getValue());
+    }
+    return values;
 }

@@ -20,6 +20,13 @@ public:
     int latency() override;
     void process (std::vector<float>& left, std::vector<float>& right) override;
 
+    // Loads NAME.vstpreset from the folder the build wrote the presets to.
+    bool loadFactoryPreset (const std::string& name) override;
+    // Loads a preset file's bytes as a VST3 host does; false when the host refuses it.
+    bool loadPresetFile (const juce::MemoryBlock& data);
+    // The hosted parameters are normalised: the plug-in's own ranges give their plain values.
+    std::map<std::string, float> parameterValues() override;
+
     // A parameter's index in the order hosts see, or -1.
     static int indexOf (const std::string& id);
 

@@ -46,6 +46,11 @@ juce::String RenderArguments::parse (const juce::StringArray& args)
             helpRequested = true;
             return {};
         }
+        if (arg == "--list-presets")
+        {
+            listPresetsRequested = true;
+            return {};
+        }
         if (arg == "--keep-latency")
             keepLatency = true;
         else if (arg == "--quiet" || arg == "-q")
@@ -62,6 +67,8 @@ juce::String RenderArguments::parse (const juce::StringArray& args)
         }
         else if (isFlag (arg, "--state"))
             takeValue (args, i, "--state", stateFile, error);
+        else if (isFlag (arg, "--preset"))
+            takeValue (args, i, "--preset", preset, error);
         else if (isFlag (arg, "--save-state"))
             takeValue (args, i, "--save-state", saveStateFile, error);
         else if (isFlag (arg, "--snapshot"))
@@ -84,6 +91,8 @@ juce::String RenderArguments::parse (const juce::StringArray& args)
 
     if (error.isNotEmpty())
         return error;
+    if (preset.isNotEmpty() && stateFile.isNotEmpty())
+        return "--preset and --state each set every parameter; give only one of them";
     if (positional.size() < 2)
         return "expected INPUT and OUTPUT files (see --help)";
     if (positional.size() > 2)
@@ -113,6 +122,9 @@ Options:
                         after --state, in order. A value outside the parameter's
                         range is clamped to it, with a warning.
   --state FILE          load a saved plug-in state, as a host does
+  --preset NAME         start from a factory preset (letter case does not matter);
+                        --set applies on top of it
+  --list-presets        list the factory presets and what each is for
   --save-state FILE     write the state after --state and --set were applied
   --block N             block size handed to the processor (default 512)
   --keep-latency        write the raw output: the input followed by the
@@ -144,5 +156,6 @@ Examples:
   daredo-render mix.wav wide.wav --set w3=150 --set w4=170 --set stereoize=30
   daredo-render vocal.flac out.flac --set phase=Minimum --set w1=0 --save-state vocal.state
   daredo-render in.aiff out.aiff --state vocal.state --snapshot window.png
+  daredo-render pad.wav pad-wide.wav --preset "wide pads and reverbs" --set out=-2
 )";
 }

@@ -14,10 +14,12 @@ public:
     juce::String input, output;
     juce::StringArray assignments; // "id=value", in the order given
     juce::String stateFile, saveStateFile, snapshotFile;
+    juce::String preset; // a factory preset's name
     int blockSize = defaultBlockSize;
     bool keepLatency = false;
     bool quiet = false;
     bool helpRequested = false;
+    bool listPresetsRequested = false;
 
     // Empty on success, else a one-line reason.
     juce::String parse (const juce::StringArray& args);

@@ -1,6 +1,7 @@
 #include "RenderCommand.h"
 
 #include "AudioFiles.h"
+#include "FactoryPresets.h"
 #include "FileIdentity.h"
 #include "OfflineRenderer.h"
 #include "ParameterAssigner.h"
@@ -50,6 +51,11 @@ int RenderCommand::run (const juce::StringArray& args)
     if (arguments.helpRequested)
     {
         out << RenderArguments::usage (ParameterHelp::describe (processor));
+        return success;
+    }
+    if (arguments.listPresetsRequested)
+    {
+        out << FactoryPresets::listing();
         return success;
     }
 
@@ -123,6 +129,9 @@ juce::String RenderCommand::checkFileNames (const juce::File& input, const juce:
 
 int RenderCommand::configure (StereoProcessor& processor)
 {
+    if (arguments.preset.isNotEmpty())
+        if (auto error = FactoryPresets::load (arguments.preset, processor); error.isNotEmpty())
+            return fail (badCommandLine, error);
     if (arguments.stateFile.isNotEmpty())
         if (auto error = StateFile::load (resolve (arguments.stateFile), processor, processor.apvts.state.getType()); error.isNotEmpty())
             return fail (failed, error);
