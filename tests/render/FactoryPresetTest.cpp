@@ -29,7 +29,7 @@ namespace
 
 TEST_F (RenderPresets, EveryPresetLoadsByNameInAnyLetterCaseWithSetsOnTop)
 {
-    writeWav ("in.wav", noise (2, 2000, 4));
+    writeAudio ("in.wav", noise (2, 2000, 4));
     for (const auto& preset : FactoryPresetTable::presets())
     {
         SCOPED_TRACE (preset.name);
@@ -51,7 +51,7 @@ TEST_F (RenderPresets, ListsThePresetsAndRefusesUnknownNamesAndAStateBeside)
     for (const auto& preset : FactoryPresetTable::presets())
         EXPECT_NE (out.find (std::string (preset.name) + "  "), std::string::npos) << preset.name;
 
-    writeWav ("in.wav", noise (2, 2000, 5));
+    writeAudio ("in.wav", noise (2, 2000, 5));
     EXPECT_EQ (render ({ "in.wav", "out.wav", "--preset", "Mono Bas" }), RenderCommand::badCommandLine);
     EXPECT_NE (err.find ("no preset named \"Mono Bas\"; there are: Neutral, Mono Bass"), std::string::npos) << err;
     EXPECT_FALSE (file ("out.wav").exists());
