@@ -121,7 +121,7 @@ TEST_F (HostedAudio, TogglingHostBypassNeitherJumpsNorRepeatsAudio)
 {
     processSilence (HostedPlugin::blockSize);
     const auto reported = static_cast<size_t> (plugin->latency());
-    const auto input = noise (reported + 60 * HostedPlugin::blockSize, 5);
+    const auto input = hostNoise (reported + 60 * HostedPlugin::blockSize, 5);
     auto left = input, right = input;
     processToggling (left, right);
 
