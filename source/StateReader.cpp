@@ -97,8 +97,7 @@ namespace
             if (! readStartTag (root, rootIsEmpty))
                 return {};
 
-            if (! juce::String (juce::CharPointer_UTF8 (root.name.data()), root.name.size())
-                      .equalsIgnoreCase (treeType.toString()))
+            if (! toJuceString (root.name).equalsIgnoreCase (treeType.toString()))
                 return {};
 
             juce::ValueTree tree (juce::Identifier (toJuceString (root.name)));
@@ -110,9 +109,11 @@ namespace
         }
 
     private:
+        // By its length in bytes: the framework's (pointer, count) constructor counts characters,
+        // and would run past a name holding any non-ASCII character.
         static juce::String toJuceString (std::string_view s)
         {
-            return juce::String (juce::CharPointer_UTF8 (s.data()), s.size());
+            return juce::String::fromUTF8 (s.data(), static_cast<int> (s.size()));
         }
 
         bool atEnd() const noexcept { return pos >= text.size(); }

@@ -55,7 +55,7 @@ juce::String StereoWindow::meterTextFor (float correlation)
 }
 
 StereoWindow::StereoWindow (StereoProcessor& owner)
-    : juce::AudioProcessorEditor (owner), editor (makeControlEditor (owner)), display (owner)
+    : editor (makeControlEditor (owner)), display (owner)
 {
     addAndMakeVisible (*editor);
     editor->addAndMakeVisible (display);

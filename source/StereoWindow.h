@@ -9,7 +9,9 @@ class StereoProcessor;
 
 // The plug-in's content: the control editor with the band display laid over its two empty
 // grid rows. The display is owned here but lives as a child of the control editor.
-class StereoWindow : public juce::AudioProcessorEditor
+// A plain component, because the scaled window transforms it: the framework keeps an
+// editor's own transform for the host's scaling and asserts when anything else sets one.
+class StereoWindow : public juce::Component
 {
 public:
     explicit StereoWindow (StereoProcessor& processor);

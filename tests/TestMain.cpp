@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "sanitize/AssertionSuppressions.h"
+
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 namespace
 {
@@ -15,6 +18,32 @@ namespace
 
     private:
         std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
+    };
+
+    // The framework reports misuse through its assertions. In builds that log them (the
+    // sanitizer build), an assertion fails the test that tripped it, with the call stack
+    // that led there, unless it is one of the framework's own; any other message the framework
+    // logs is passed on.
+    class AssertionsFailTests : public juce::Logger
+    {
+    protected:
+        void logMessage (const juce::String& message) override
+        {
+            const juce::String prefix ("JUCE Assertion failure in ");
+            if (! message.startsWith (prefix))
+            {
+                std::cerr << message << std::endl;
+                return;
+            }
+
+            const auto place = message.substring (prefix.length());
+            for (const char* suppressed : assertionsuppressions::places)
+                if (place == suppressed)
+                    return;
+
+            ADD_FAILURE() << message << "\n"
+                          << juce::SystemStats::getStackBacktrace();
+        }
     };
 
     // The framework finds the user's application-data folder through HOME: point it at a
@@ -38,7 +67,10 @@ int main (int argc, char** argv)
 
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
+    AssertionsFailTests assertions;
+    juce::Logger::setCurrentLogger (&assertions);
     const int result = RUN_ALL_TESTS();
+    juce::Logger::setCurrentLogger (nullptr);
 
     std::error_code ignored;
     std::filesystem::remove_all (home, ignored);

@@ -510,12 +510,19 @@ namespace qv
         g.drawText (title, floatRect (left + 8, 0, juce::jmax (getWidth() - left - 8, 0), juce::jmin (getHeight(), 44)),
                     juce::Justification::centredLeft, true);
 
-        lastLatency = latencySource();
-        const auto text = latencyText (lastLatency, processor.getSampleRate());
         const auto titleWidth = (int) std::nearbyint (textWidth (titleFont, title));
+        const juce::Rectangle<int> readout (left + titleWidth + 22, 15, 150, 14);
+        const int latency = latencySource();
         g.setColour (kCream.withAlpha ((juce::uint8) 0x73));
         g.setFont (makeFont (10.5f, juce::Font::bold));
-        g.drawText (text, floatRect (left + titleWidth + 22, 15, 150, 14), juce::Justification::centredLeft, true);
+        g.drawText (latencyText (latency, processor.getSampleRate()), readout.toFloat(), juce::Justification::centredLeft,
+                    true);
+
+        // The meter and the display repaint other regions many times a second: only a paint that
+        // covers the whole readout has really shown this value, and until one has, the timer
+        // keeps asking for the header.
+        if (g.getClipBounds().contains (readout.getIntersection (getLocalBounds())))
+            lastLatency = latency;
     }
 
     void Editor::paintSections (juce::Graphics& g)
@@ -591,7 +598,7 @@ namespace qv
     //==============================================================================
     void Editor::timerCallback()
     {
-        // Paint records the latency it drew, so this repeats until the header has been painted again.
+        // Paint records the latency it drew, so this repeats until the readout has been painted again.
         if (latencySource() != lastLatency)
             repaint (0, 0, getWidth(), headerBand);
 

@@ -113,7 +113,7 @@ namespace qv
         (void) file.replaceWithText (percentText (scale));
     }
 
-    ScaledEditor::ScaledEditor (juce::AudioProcessor& owner, juce::AudioProcessorEditor* contentToOwn)
+    ScaledEditor::ScaledEditor (juce::AudioProcessor& owner, juce::Component* contentToOwn)
         : juce::AudioProcessorEditor (owner), content (contentToOwn)
     {
         addAndMakeVisible (*content);

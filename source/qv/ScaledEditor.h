@@ -13,14 +13,16 @@ namespace qv
     // Stores a scale for the windows opened later. Never blocks on whatever stands in the file's place.
     void writeUiScale (const juce::File& file, float scale);
 
-    // Shows another editor at 100 %, 85 % or 75 % below a thin top bar whose button cycles the
-    // scale. The content keeps its own size and layout; only a transform makes it smaller.
+    // Shows a content component at 100 %, 85 % or 75 % below a thin top bar whose button cycles
+    // the scale. The content keeps its own size and layout; only a transform makes it smaller.
+    // The content must not be an editor itself: the framework reserves an editor's transform
+    // for the host's scaling and asserts when anything else sets one.
     class ScaledEditor : public juce::AudioProcessorEditor
     {
     public:
         static constexpr int topBarHeight = 26;
 
-        ScaledEditor (juce::AudioProcessor& owner, juce::AudioProcessorEditor* contentToOwn);
+        ScaledEditor (juce::AudioProcessor& owner, juce::Component* contentToOwn);
         ~ScaledEditor() override;
 
         void paint (juce::Graphics& g) override;
@@ -34,7 +36,7 @@ namespace qv
     private:
         void cycleScale();
 
-        std::unique_ptr<juce::AudioProcessorEditor> content;
+        std::unique_ptr<juce::Component> content;
         juce::TextButton sizeButton;
         float scale = 1.0f;
         bool applying = false;

@@ -44,9 +44,10 @@ TEST (EditorTimer, RepaintsTheMeterEveryTickAndTheHeaderUntilANewLatencyIsDrawn)
         editor->timerCallback();
         return recorder->areas;
     };
-    auto drawn = [&] {
+    auto drawn = [&] (Rect clip = Rect (0, 0, 988, 560)) {
         juce::Image image (juce::Image::ARGB, 988, 560, true);
         juce::Graphics g (image);
+        g.reduceClipRegion (clip);
         editor->paint (g);
     };
 
@@ -59,6 +60,15 @@ TEST (EditorTimer, RepaintsTheMeterEveryTickAndTheHeaderUntilANewLatencyIsDrawn)
     EXPECT_EQ (tick(), (std::vector<Rect> { header, meter }));
     EXPECT_EQ (tick(), (std::vector<Rect> { header, meter }));
     drawn();
+    EXPECT_EQ (tick(), (std::vector<Rect> { meter }));
+
+    // The display and the meter repaint their own regions many times a second: such a paint
+    // does not show a new latency, so the header stays owed until one covers the readout.
+    processor.setLatencySamples (0);
+    drawn (Rect (192, 50, 724, 250));
+    drawn (meter);
+    EXPECT_EQ (tick(), (std::vector<Rect> { header, meter }));
+    drawn (header);
     EXPECT_EQ (tick(), (std::vector<Rect> { meter }));
 
     editor->setCachedComponentImage (nullptr);

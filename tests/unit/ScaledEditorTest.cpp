@@ -14,10 +14,10 @@
 
 namespace
 {
-    class FixedContent : public juce::AudioProcessorEditor
+    class FixedContent : public juce::Component
     {
     public:
-        explicit FixedContent (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (988, 560); }
+        FixedContent() { setSize (988, 560); }
     };
 
     class ScaledEditorTest : public ::testing::Test
@@ -37,7 +37,7 @@ namespace
 
         std::unique_ptr<qv::ScaledEditor> open()
         {
-            content = new FixedContent (processor);
+            content = new FixedContent();
             return std::make_unique<qv::ScaledEditor> (processor, content);
         }
 

@@ -123,6 +123,7 @@ TEST (State, AcceptedBlobsSetStoredValuesAndDefaultTheRest)
         { "empty number", withW1 (""), 100, 120 },
         { "hex number", withW1 ("0x10"), 100, 120 },
         { "empty root", header + "<QVStereo/>", 100, 120 },
+        { "non-ASCII attribute name", header + "<QVStereo><PARAM id=\"w1\" valu\xEF\xBB\xBF=\"1\" value=\"8\"/></QVStereo>", 8, 120 },
     };
 
     for (const auto& c : cases)
@@ -136,6 +137,13 @@ TEST (State, AcceptedBlobsSetStoredValuesAndDefaultTheRest)
         EXPECT_FLOAT_EQ (value (p, "out"), 0.0f) << c.what << ": a parameter without PARAM takes its default";
         for (auto* parameter : p.getParameters())
             EXPECT_TRUE (std::isfinite (parameter->getValue())) << c.what;
+
+        // What was accepted is saved in a form that restores the same values.
+        juce::MemoryBlock saved;
+        p.getStateInformation (saved);
+        StereoProcessor restored;
+        restored.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        EXPECT_FLOAT_EQ (value (restored, "w1"), c.w1) << c.what << ", saved and restored";
     }
 }
 
