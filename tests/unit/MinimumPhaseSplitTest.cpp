@@ -72,3 +72,21 @@ TEST (MinimumPhaseSplit, MidSideAndSyntheticSideKeepSeparateFilterState)
         ASSERT_EQ (alone[BandSplit::synth][i], 0.0f) << "sample " << sample;
     }
 }
+
+TEST (MinimumPhaseSplit, FollowsWhicheverCrossoverMoves)
+{
+    for (size_t k = 0; k < BandSplit::numCrossovers; ++k)
+    {
+        SCOPED_TRACE (k);
+        auto p = minimumPhase();
+        p.processMono (Signal (512, 0.0f));
+        p.settings.crossover[k] *= 1.2f;
+        p.processMono (Signal (512, 0.0f));
+
+        const auto& splitter = p.imager.minimumPhaseSplitter();
+        const BandSplit::Crossovers inUse { splitter.lowCrossover().getCutoffFrequency(),
+                                            splitter.midCrossover().getCutoffFrequency(),
+                                            splitter.highCrossover().getCutoffFrequency() };
+        EXPECT_EQ (inUse, BandSplit::effectiveCrossovers (p.settings.crossover, rate));
+    }
+}
