@@ -88,7 +88,11 @@ StereoProcessor::StereoProcessor()
         bandBypassParam[b] = handle (ParameterIds::bandBypass[b]);
 }
 
-StereoProcessor::~StereoProcessor() = default;
+StereoProcessor::~StereoProcessor()
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        teardownLock.emplace();
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout StereoProcessor::layout()
 {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 
 #include "HostBypass.h"
 #include "StereoImager.h"
@@ -41,6 +42,13 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+private:
+    // Hosts may close an instance on a thread of their own while the framework's message thread
+    // still runs the parameter tree's timer: the tree is torn down holding that thread's lock.
+    // Declared before the tree, so that it is released only after the tree is gone.
+    std::optional<juce::MessageManagerLock> teardownLock;
+
+public:
     juce::AudioProcessorValueTreeState apvts;
 
     // The chain, read-only: its splitters and measurements, for inspection.
