@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace Signals;
 
@@ -12,6 +13,24 @@ using namespace Signals;
 // written the plain way, sample by sample, while every control moves.
 namespace
 {
+    // The host prepares both chains afresh before this block, and the comparison carries on.
+    struct Restart
+    {
+        int block;
+        double rate;
+        int maximumBlockSize;
+    };
+
+    void silenceInTheMiddle (Signal& left, Signal& right)
+    {
+        // Idle signals are skipped, and then come back.
+        for (auto* s : { &left, &right })
+            std::fill (s->begin() + static_cast<std::ptrdiff_t> (s->size() / 3), s->begin() + static_cast<std::ptrdiff_t> (s->size() / 2), 0.0f);
+    }
+
+    // Live all through: a chain's state is never left to die away before it matters.
+    void uninterrupted (Signal&, Signal&) {}
+
     struct Scenario
     {
         const char* name;
@@ -20,6 +39,9 @@ namespace
         int seconds10ths;
         // Called before each host block with the block's index.
         std::function<void (TestProcessor&, int)> automate;
+        // Makes the scenario's input out of two independent noises.
+        std::function<void (Signal& left, Signal& right)> shape = silenceInTheMiddle;
+        std::vector<Restart> restarts = {};
     };
 
     // Block sizes that never line up with the splitter's blocks or with each other.
@@ -55,7 +77,45 @@ namespace
         p.set ("stereoize", block > 40 && block < 90 ? 0.0f : 35.0f);
     }
 
+    void phaseFlips (TestProcessor& p, int block)
+    {
+        everythingMoves (p, block);
+        // Linear, minimum for a third of a second, linear again for four linear blocks, then
+        // minimum again (with the filters' state from the first time to forget). Each switch
+        // lands inside a linear block.
+        p.set ("phase", (block >= 30 && block < 60) || block >= 95 ? 1.0f : 0.0f);
+    }
+
+    void stereoizeInStretches (TestProcessor& p, int block)
+    {
+        everythingMoves (p, block);
+        // Off long enough for the synthetic side to stay silent over more than two linear blocks.
+        p.set ("stereoize", (block / 40) % 2 == 0 ? 50.0f : 0.0f);
+    }
+
+    void mirroredStretches (Signal& left, Signal& right)
+    {
+        // Stereo, then left = right (no side at all), a moment of stereo, left = -right (no mid:
+        // the synthetic side only rings out), stereo again. Each stretch is longer than two
+        // linear blocks, so the missing signal's transforms stand idle and then return.
+        const auto at = [&left] (double fraction) { return static_cast<size_t> (fraction * static_cast<double> (left.size())); };
+        for (size_t i = at (0.2); i < at (0.5); ++i)
+            right[i] = left[i];
+        for (size_t i = at (0.55); i < at (0.9); ++i)
+            right[i] = -left[i];
+    }
+
     double peakOf (const Signal& s) { return static_cast<double> (peak (s)); }
+
+    // The largest difference between any of the processor's meters and the reference's.
+    float meterError (const StereoProcessor& fast, const ReferenceImager& plain)
+    {
+        float error = std::abs (fast.correlation.load() - plain.correlation);
+        for (size_t b = 0; b < BandSplit::numBands; ++b)
+            error = std::max ({ error, std::abs (fast.bandSideIn[b].load() - plain.bandSideIn[b]),
+                                std::abs (fast.bandSideOut[b].load() - plain.bandSideOut[b]) });
+        return error;
+    }
 
     void compare (const Scenario& scenario)
     {
@@ -66,18 +126,26 @@ namespace
 
         const int length = static_cast<int> (scenario.rate * scenario.seconds10ths / 10);
         auto left = noise (length, 11), right = noise (length, 12);
-        // Some silence, so that idle signals are skipped and then come back.
-        std::fill (left.begin() + length / 3, left.begin() + length / 2, 0.0f);
-        std::fill (right.begin() + length / 3, right.begin() + length / 2, 0.0f);
+        scenario.shape (left, right);
         auto expectedLeft = left, expectedRight = right;
 
-        const int settled = 2 * fast.processor.getLatencySamples();
+        // The meters, once the output is at full level (until then they measure rounding). They
+        // differ by a float's last bit at most: 6e-8 in every scenario.
+        int settled = 2 * fast.processor.getLatencySamples();
+        float worstMeter = 0.0f;
         juce::MidiBuffer midi;
         int block = 0;
         for (int start = 0; start < length; ++block)
         {
             const int n = std::min (blockPattern[static_cast<size_t> (block) % std::size (blockPattern)], length - start);
             scenario.automate (fast, block);
+            for (const auto& restart : scenario.restarts)
+                if (restart.block == block)
+                {
+                    fast.processor.prepareToPlay (restart.rate, restart.maximumBlockSize);
+                    plain.prepare (restart.rate);
+                    settled = start + 2 * fast.processor.getLatencySamples();
+                }
 
             const auto at = static_cast<size_t> (start);
             float* channels[] = { left.data() + at, right.data() + at };
@@ -86,20 +154,18 @@ namespace
             plain.process (expectedLeft.data() + at, expectedRight.data() + at, n);
 
             start += n;
-
-            // The meters, once the output is at full level (until then they measure rounding).
             if (start < settled)
                 continue;
-            ASSERT_NEAR (fast.processor.correlation.load(), plain.correlation, 1e-4f) << "block " << block;
-            for (size_t b = 0; b < 4; ++b)
-            {
-                ASSERT_NEAR (fast.processor.bandSideIn[b].load(), plain.bandSideIn[b], 1e-4f) << "block " << block;
-                ASSERT_NEAR (fast.processor.bandSideOut[b].load(), plain.bandSideOut[b], 1e-4f) << "block " << block;
-            }
+            const float error = meterError (fast.processor, plain);
+            worstMeter = std::max (worstMeter, error);
+            ASSERT_LE (error, 1e-6f) << "block " << block;
         }
 
-        // Minimum phase: absolute. Linear phase: relative to the loudest sample.
-        const double tolerance = scenario.linear ? 1e-6 * std::max (peakOf (expectedLeft), peakOf (expectedRight)) : 1e-5;
+        // Rounding, with some room for the order of the sums to change. Minimum phase, absolute:
+        // at worst 2.4e-7 in every scenario. Linear phase, relative to the loudest sample, as the
+        // transforms' rounding grows with the signal: at worst 5.2e-7 (192 kHz), 4.6e-7 elsewhere.
+        const double loudest = std::max (peakOf (expectedLeft), peakOf (expectedRight));
+        const double tolerance = scenario.linear ? 1e-6 * loudest : 1e-6;
         double worst = 0.0;
         for (size_t i = 0; i < left.size(); ++i)
         {
@@ -108,7 +174,12 @@ namespace
             worst = std::max (worst, error);
             ASSERT_LE (error, tolerance) << "sample " << i;
         }
-        ::testing::Test::RecordProperty (scenario.name, juce::String (worst, 3, true).toStdString());
+        auto record = [&scenario] (const char* what, double value) {
+            ::testing::Test::RecordProperty (std::string (scenario.name) + ": " + what, juce::String (value, 3, true).toStdString());
+        };
+        record ("worst error", worst);
+        record ("peak", loudest);
+        record ("worst meter error", static_cast<double> (worstMeter));
         EXPECT_GT (peakOf (expectedLeft), 0.05) << "the comparison must not be of silence";
     }
 }
@@ -122,6 +193,12 @@ TEST (ReferenceComparison, FastPathsMatchThePlainChainSampleBySample)
         { "linear 48 kHz, controls moving", 48000, true, 20, everythingMoves },
         { "linear 44.1 kHz, crossovers moving", 44100, true, 15, crossoversMove },
         { "linear 192 kHz, stereoize idle then back", 192000, true, 10, quietThenLoud },
+        { "44.1 kHz, linear to minimum and back, twice", 44100, true, 14, phaseFlips, uninterrupted },
+        { "linear 48 kHz, mid or side silent for long stretches", 48000, true, 12, stereoizeInStretches, mirroredStretches },
+        { "minimum 44.1 kHz, mid or side silent for long stretches", 44100, false, 12, stereoizeInStretches, mirroredStretches },
+        { "linear 48 kHz, prepared again for larger blocks", 48000, true, 12, everythingMoves, silenceInTheMiddle, { { 50, 48000, 4096 } } },
+        { "linear 44.1 kHz, prepared again at 96 kHz", 44100, true, 12, everythingMoves, silenceInTheMiddle, { { 40, 96000, 512 } } },
+        { "minimum 48 kHz, prepared again at 44.1 kHz", 48000, false, 12, everythingMoves, silenceInTheMiddle, { { 40, 44100, 512 } } },
     };
     for (const auto& s : scenarios)
         compare (s);
