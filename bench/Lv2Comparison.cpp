@@ -88,6 +88,11 @@ namespace
         std::printf ("  %-22s %9s %9s %9s\n", "", "median", "min", "max");
         for (size_t i = 0; i < contenders.size(); ++i)
             printRange (contenders[i].name(), rangeOf (factors[i]));
+        // The latency each reports tells that the phase mode asked for is the one running.
+        std::printf ("  latency reported (samples):");
+        for (size_t i = 0; i < contenders.size(); ++i)
+            std::printf (" %s %.0f%s", contenders[i].name(), static_cast<double> (players[i]->instance().latency()),
+                         i + 1 < contenders.size() ? "," : "\n");
 
         // Each round's ratio from the same round's figures, so that the drift between rounds cancels.
         const auto peer = std::find_if (contenders.begin(), contenders.end(), [] (const auto& c) { return c.isPeer(); });
@@ -207,9 +212,9 @@ int main (int argc, char** argv)
         if (contender.find (rate, throughputBlock) != nullptr)
             continue;
         if (contender.isPeer())
-            std::fprintf (stderr, "The peer, %s, is not installed: it comes with the Debian package %s, which "
-                                  "scripts/bench installs before it runs this.\n",
-                          Lv2Contender::peerUri, Lv2Contender::peerPackage);
+            std::fprintf (stderr, "The peer, %s, is not installed. It comes with the Debian package %s: "
+                                  "apt-get install %s, or run scripts/bench, which installs it and then runs this.\n",
+                          Lv2Contender::peerUri, Lv2Contender::peerPackage, Lv2Contender::peerPackage);
         else
             std::fprintf (stderr, "Our bundle (%s) was not found: build it first (scripts/build).\n", DAREDO_LV2_BUNDLE);
         return 2;
