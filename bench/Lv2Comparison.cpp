@@ -139,6 +139,9 @@ namespace
         }
     }
 
+    // The heap is the whole process's: a plug-in's own threads count too. Ours runs the framework's
+    // timer thread, whose messages in flight to the message thread show as a few hundred bytes
+    // either way; its audio thread takes no heap once it runs.
     void memory (const std::vector<Lv2Contender>& contenders, const StereoNoise& noise)
     {
         std::printf ("\nMemory: heap taken by instantiate and activate, by the first second of audio, and over the "
