@@ -1,17 +1,13 @@
+#include "CallbackTimes.h"
+#include "HeapInUse.h"
 #include "StereoImager.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
-#include <vector>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace
 {
@@ -33,18 +29,32 @@ namespace
         return block;
     }
 
+    // The setting the comparison with other plug-ins runs in: the lowest band mono, the top
+    // two widened, stereoize on, everything else as a new instance has it.
+    StereoImager::Settings workingSettings (bool linear)
+    {
+        StereoImager::Settings settings;
+        settings.width[0] = 0.0f;
+        settings.width[2] = 130.0f;
+        settings.width[3] = 160.0f;
+        settings.stereoize = 30.0f;
+        settings.linearPhase = linear;
+        return settings;
+    }
+
     // Audio seconds processed per CPU second, 512-sample blocks, args: rate, linear (1) or
-    // minimum (0), and the stereoize amount in percent (0 is the default).
+    // minimum (0), and the controls: a new instance's (0) or the working setting (1).
     void realtimeFactor (benchmark::State& state)
     {
         const double rate = static_cast<double> (state.range (0));
         const bool linear = state.range (1) != 0;
-        const auto stereoize = static_cast<float> (state.range (2));
+        const bool working = state.range (2) != 0;
         constexpr int blockSize = 512;
 
         StereoImager::Settings settings;
         settings.linearPhase = linear;
-        settings.stereoize = stereoize;
+        if (working)
+            settings = workingSettings (linear);
         StereoImager imager;
         imager.setSettings (settings);
         imager.prepare (rate, blockSize);
@@ -58,72 +68,54 @@ namespace
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
         state.counters["realtime"] = benchmark::Counter (blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
-        state.SetLabel (std::string (linear ? "linear" : "minimum") + (stereoize > 0.0f ? ", stereoize" : ""));
+        state.SetLabel (std::string (linear ? "linear" : "minimum") + (working ? ", working setting" : ""));
     }
 
-    // The slowest single callback at 64-sample blocks, 48 kHz, linear phase. With arg 1 a
-    // crossover moves every block, so every completed linear block also redesigns its kernels;
-    // with arg 0 the crossovers stay and the worst callback is the plain block step.
+    // How the callbacks' durations spread at 64-sample blocks, 48 kHz, linear phase, every
+    // callback timed: the median, the 99.5th percentile over it (the spread), and the worst.
+    // Arg: 0 the controls of a new instance, 1 the first crossover moving 1 Hz every callback
+    // (100 to 399 Hz and round again), so that every linear block sees another value and
+    // redesigns its kernels, 2 the working setting (stereoize on).
     void worstCallback (benchmark::State& state)
     {
-        const bool moving = state.range (0) != 0;
+        const auto scenario = state.range (0);
         constexpr double rate = 48000.0;
         constexpr int blockSize = 64;
         const double periodMicroseconds = 1.0e6 * blockSize / rate;
 
-        StereoImager::Settings settings;
+        auto settings = scenario == 2 ? workingSettings (true) : StereoImager::Settings {};
         StereoImager imager;
         imager.setSettings (settings);
         imager.prepare (rate, blockSize);
         const auto input = noiseBlock (blockSize);
         juce::AudioBuffer<float> buffer (2, blockSize);
 
-        // 64 callbacks fill one linear block of 4096 samples; the last of them runs the block step.
-        const int callbacksPerBlock = StereoImager::blockLengthForRate (rate) / blockSize;
-        std::vector<double> blockStepDurations;
-        double worst = 0.0, blockStepTotal = 0.0;
-        int blockSteps = 0;
-        int block = 0;
+        CallbackTimes times;
+        times.reserve (static_cast<size_t> (state.max_iterations));
+        int callback = 0;
         for (auto _ : state)
         {
             state.PauseTiming();
-            ++block;
-            if (moving)
-                settings.crossover[0] = block % 2 == 0 ? 120.0f : 121.0f;
+            if (scenario == 1)
+                settings.crossover[0] = 100.0f + static_cast<float> (callback % 300);
+            ++callback;
             buffer.makeCopyOf (input, true);
             state.ResumeTiming();
 
             const auto start = std::chrono::steady_clock::now();
             processBlock (imager, settings, buffer);
             const auto end = std::chrono::steady_clock::now();
-            const double microseconds = std::chrono::duration<double, std::micro> (end - start).count();
-            worst = std::max (worst, microseconds);
-            if (block % callbacksPerBlock == 0)
-            {
-                blockStepTotal += microseconds;
-                ++blockSteps;
-                blockStepDurations.push_back (microseconds);
-            }
+            times.add (std::chrono::duration<double, std::micro> (end - start).count());
         }
-        // The median block step: what the slowest callback costs without the machine's own hiccups.
-        std::sort (blockStepDurations.begin(), blockStepDurations.end());
-        const double median = blockStepDurations.empty() ? 0.0 : blockStepDurations[blockStepDurations.size() / 2];
-        state.counters["block_step_median_us"] = median;
-        state.counters["median_share"] = median / periodMicroseconds;
-        state.counters["worst_us"] = worst;
-        state.counters["period_share"] = worst / periodMicroseconds;
-        state.counters["block_step_mean_us"] = blockStepTotal / std::max (blockSteps, 1);
-        state.SetLabel (moving ? "crossover moving" : "crossovers steady");
-    }
-
-    size_t heapInUse()
-    {
-#if defined(__GLIBC__)
-        const auto info = mallinfo2();
-        return info.uordblks + info.hblkhd;
-#else
-        return 0;
-#endif
+        // The first second is left out: the chain and the caches are still settling there.
+        const auto summary = times.summarise (static_cast<size_t> (rate / blockSize));
+        state.counters["median_us"] = summary.median;
+        state.counters["p99.5_us"] = summary.percentile995;
+        state.counters["spread"] = summary.spread();
+        state.counters["worst_us"] = summary.worst;
+        state.counters["worst_period_share"] = summary.worst / periodMicroseconds;
+        const char* labels[] = { "crossovers steady", "crossover moving every callback", "working setting" };
+        state.SetLabel (labels[scenario]);
     }
 
     // Heap taken by one prepared signal chain, and what it takes on top after two minutes of
@@ -168,14 +160,14 @@ namespace
 
 BENCHMARK (realtimeFactor)
     ->ArgsProduct ({ { 44100, 48000, 96000, 192000 }, { 1, 0 }, { 0 } })
-    ->Args ({ 48000, 1, 50 })
-    ->Args ({ 48000, 0, 50 })
+    ->Args ({ 48000, 1, 1 })
+    ->Args ({ 48000, 0, 1 })
     ->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (footprint)->Arg (48000)->Arg (192000)->Iterations (1)->Unit (benchmark::kMillisecond);
 
-// Two hundred linear blocks' worth of callbacks.
-BENCHMARK (worstCallback)->Arg (1)->Arg (0)->Iterations (64 * 200)->Unit (benchmark::kMicrosecond);
+// Twenty seconds of callbacks.
+BENCHMARK (worstCallback)->Arg (0)->Arg (1)->Arg (2)->Iterations (15000)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
