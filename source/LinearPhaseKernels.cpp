@@ -19,14 +19,14 @@ namespace
     }
 }
 
-void LinearPhaseKernels::prepare (int newBlockLength, ComplexFft& convolutionTransform)
+void LinearPhaseKernels::prepare (int newBlockLength)
 {
     blockLength = newBlockLength;
-    convolution = &convolutionTransform;
     const auto designPoints = static_cast<size_t> (LinearPhaseSizes::designPoints (blockLength));
-    const auto points = static_cast<size_t> (convolution->getSize());
+    const auto points = static_cast<size_t> (LinearPhaseSizes::transformPoints (blockLength));
 
     design = std::make_unique<ComplexFft> (static_cast<int> (designPoints));
+    convolution = std::make_unique<ComplexFft> (static_cast<int> (points));
     for (auto* buffer : { &pairGrid, &singleGrid, &response })
         *buffer = ComplexFft::makeBuffer (2 * designPoints);
     taps = ComplexFft::makeBuffer (2 * points);

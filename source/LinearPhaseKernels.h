@@ -20,9 +20,8 @@ class LinearPhaseKernels
 public:
     static constexpr int numKernels = BandSplit::numBands - 1;
 
-    // Sizes every buffer for the block length N and the convolution's transform, whose
-    // inverse the kernels carry the scaling of; the first begin() designs every kernel.
-    void prepare (int blockLength, ComplexFft& convolution);
+    // Sizes every buffer for the block length N; the first begin() designs every kernel.
+    void prepare (int blockLength);
 
     // Starts a redesign for these crossovers, of only the kernels they change; the number of
     // steps it takes, 0 when nothing changed.
@@ -64,8 +63,8 @@ private:
     int stepCount = 0, nextStep = 0;
     bool pairStale = false, singleStale = false;
 
-    ComplexFft* convolution = nullptr;
-    std::unique_ptr<ComplexFft> design; // 2 N points
+    std::unique_ptr<ComplexFft> design;      // 2 N points
+    std::unique_ptr<ComplexFft> convolution; // the convolution's 1.5 N points
     // Target magnitudes on the design grid: kernels 0 and 1 as the real and imaginary part,
     // kernel 2 alone.
     ComplexFft::Buffer pairGrid, singleGrid;

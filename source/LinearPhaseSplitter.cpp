@@ -15,18 +15,17 @@ void LinearPhaseSplitter::prepare (int blockLength)
 {
     size = blockLength;
     hop = LinearPhaseSizes::hop (size);
-    fft = std::make_unique<ComplexFft> (LinearPhaseSizes::transformPoints (size));
-    kernels.prepare (size, *fft);
+    transform = std::make_unique<ThreeWayTransform> (hop);
+    kernels.prepare (size);
 
     const auto hopLength = static_cast<size_t> (hop);
-    const auto points = static_cast<size_t> (fft->getSize());
     for (auto& set : output)
         for (auto& frames : set)
             frames = ComplexFft::makeBuffer (numBands * hopLength);
     for (auto* ring : { &midSideRing, &synthRing })
         *ring = ComplexFft::makeBuffer (2 * numSlots * hopLength);
-    for (auto* buffer : { &jobInput, &spectrum, &product, &response })
-        *buffer = ComplexFft::makeBuffer (2 * points);
+    spectrum = ComplexFft::makeBuffer (2 * static_cast<size_t> (transform->points()));
+    response = ComplexFft::makeBuffer (2 * hopLength);
 
     clear();
 }
@@ -46,7 +45,7 @@ void LinearPhaseSplitter::clear() noexcept
     trailingZeros.fill (numSlots * hop);
 
     kernels.abandon();
-    taskCount = nextTask = stepsTotal = stepsDone = 0;
+    taskCount = taskSteps = stepsTotal = stepsDone = 0;
 }
 
 void LinearPhaseSplitter::write (int signal, const float* samples, int numSamples) noexcept
@@ -81,7 +80,7 @@ void LinearPhaseSplitter::advance (int numSamples, const BandSplit::Crossovers& 
 
 void LinearPhaseSplitter::startJob (const BandSplit::Crossovers& crossovers, double sampleRate) noexcept
 {
-    taskCount = nextTask = stepsDone = 0;
+    taskCount = taskSteps = stepsDone = 0;
     midSilent = isSilent (mid);
     sideSilent = isSilent (side);
     if (midSilent && sideSilent)
@@ -99,7 +98,7 @@ void LinearPhaseSplitter::startJob (const BandSplit::Crossovers& crossovers, dou
         for (auto task : { Task::synthSpectrum, Task::synthLowBands, Task::synthBand2 })
             tasks[static_cast<size_t> (taskCount++)] = task;
 
-    stepsTotal = kernels.begin (crossovers, sampleRate) + taskCount;
+    stepsTotal = kernels.begin (crossovers, sampleRate) + stepsPerTask * taskCount;
 }
 
 void LinearPhaseSplitter::runStepsUpTo (int target) noexcept
@@ -109,49 +108,90 @@ void LinearPhaseSplitter::runStepsUpTo (int target) noexcept
     {
         if (kernels.designing())
             kernels.step();
-        else if (nextTask < taskCount)
-            run (tasks[static_cast<size_t> (nextTask++)]);
+        else if (taskSteps < stepsPerTask * taskCount)
+        {
+            run (tasks[static_cast<size_t> (taskSteps / stepsPerTask)], taskSteps % stepsPerTask);
+            ++taskSteps;
+        }
     }
 }
 
-void LinearPhaseSplitter::run (Task task) noexcept
+void LinearPhaseSplitter::run (Task task, int step) noexcept
 {
+    if (step > 0 && step <= static_cast<int> (ThreeWayTransform::numParts))
+    {
+        const auto part = static_cast<size_t> (step - 1);
+        if (task == Task::midSideSpectrum || task == Task::synthSpectrum)
+            transform->forwardPart (part);
+        else
+            transform->inversePart (part);
+        return;
+    }
+
+    const bool loading = step == 0;
     switch (task)
     {
         case Task::midSideSpectrum:
-            transformWindow (midSideRing);
+        case Task::synthSpectrum:
+            if (loading)
+                loadWindow (task == Task::midSideSpectrum ? midSideRing : synthRing);
+            else
+                transform->combineForward (spectrum.get());
             break;
         case Task::midSideBand0:
         case Task::midSideBand1:
         case Task::midSideBand2:
+        case Task::synthBand2:
         {
-            const auto band = static_cast<size_t> (task) - static_cast<size_t> (Task::midSideBand0);
-            filter (band);
-            copyParts ({ mid, band }, { side, band });
-            if (task == Task::midSideBand2)
-                finishMidAndSide();
+            const auto band = task == Task::synthBand2 ? size_t { 2 } : static_cast<size_t> (task) - static_cast<size_t> (Task::midSideBand0);
+            if (loading)
+                loadFiltered (band);
+            else
+                finish (task);
             break;
         }
-        case Task::synthSpectrum:
-            transformWindow (synthRing);
+        case Task::synthLowBands:
+            if (loading)
+                loadFiltered (0, 1);
+            else
+                finish (task);
+            break;
+    }
+}
+
+void LinearPhaseSplitter::finish (Task task) noexcept
+{
+    transform->combineInverseMiddle (response.get());
+    switch (task)
+    {
+        case Task::midSideBand0:
+            copyParts ({ mid, 0 }, { side, 0 });
+            break;
+        case Task::midSideBand1:
+            copyParts ({ mid, 1 }, { side, 1 });
+            break;
+        case Task::midSideBand2:
+            copyParts ({ mid, 2 }, { side, 2 });
+            finishMidAndSide();
             break;
         case Task::synthLowBands:
-            filter (0, 1);
             copyParts ({ synth, 0 }, { synth, 1 });
             break;
         case Task::synthBand2:
-            filter (2);
             copyRealPart ({ synth, 2 });
-            completeTopBand (real, synth);
+            completeTopBand (synthRing, real, synth);
             silenceIfNotFinite (synth);
+            break;
+        case Task::midSideSpectrum:
+        case Task::synthSpectrum:
             break;
     }
 }
 
 void LinearPhaseSplitter::finishMidAndSide() noexcept
 {
-    completeTopBand (real, mid);
-    completeTopBand (imaginary, side);
+    completeTopBand (midSideRing, real, mid);
+    completeTopBand (midSideRing, imaginary, side);
     // A signal that is exactly zero stays exactly zero (a mono input stays mono).
     for (auto [sig, silent] : { std::pair { mid, midSilent }, std::pair { side, sideSilent } })
         if (silent)
@@ -178,43 +218,60 @@ void LinearPhaseSplitter::silenceIfNotFinite (size_t signal) noexcept
         std::fill (computed (signal), computed (signal) + values, 0.0f);
 }
 
-void LinearPhaseSplitter::transformWindow (const ComplexFft::Buffer& ring) noexcept
+void LinearPhaseSplitter::loadWindow (const ComplexFft::Buffer& ring) noexcept
 {
-    // The job's three hops, oldest first, out of the ring the present hop is being written to.
-    const auto hopFloats = 2 * static_cast<size_t> (hop);
+    // Point i of the window goes to part i % 3; the ring is written one slot beyond the window.
+    const auto hopLength = static_cast<size_t> (hop);
+    std::array<float*, ThreeWayTransform::numParts> parts { transform->part (0), transform->part (1), transform->part (2) };
+    size_t i = 0;
     for (size_t k = 0; k < numSlots - 1; ++k)
     {
-        const size_t slot = (newestSlot + 2 + k) % numSlots;
-        std::copy (ring.get() + slot * hopFloats, ring.get() + (slot + 1) * hopFloats, jobInput.get() + k * hopFloats);
+        const float* slot = ring.get() + 2 * hopLength * ((newestSlot + 2 + k) % numSlots);
+        for (size_t j = 0; j < hopLength; ++j, ++i)
+        {
+            float* to = parts[i % 3] + 2 * (i / 3);
+            to[0] = slot[2 * j];
+            to[1] = slot[2 * j + 1];
+        }
     }
-    fft->forward (jobInput.get(), spectrum.get());
 }
 
-void LinearPhaseSplitter::filter (size_t kernel) noexcept
+void LinearPhaseSplitter::loadFiltered (size_t kernel) noexcept
 {
     const float* x = spectrum.get();
-    float* y = product.get();
     const float* g = kernels.gains (kernel).data();
-    for (size_t k = 0; k < 2 * static_cast<size_t> (fft->getSize()); ++k)
-        y[k] = x[k] * g[k];
-    fft->inverse (y, response.get());
+    const auto partLength = static_cast<size_t> (hop);
+    for (size_t r = 0; r < ThreeWayTransform::numParts; ++r)
+    {
+        float* y = transform->part (r);
+        for (size_t m = 0; m < partLength; ++m)
+        {
+            const size_t k = 2 * (3 * m + r);
+            y[2 * m] = x[k] * g[k];
+            y[2 * m + 1] = x[k + 1] * g[k + 1];
+        }
+    }
 }
 
-void LinearPhaseSplitter::filter (size_t realKernel, size_t imaginaryKernel) noexcept
+void LinearPhaseSplitter::loadFiltered (size_t realKernel, size_t imaginaryKernel) noexcept
 {
     // One real signal through two real, even spectra at once: the first band's response
     // comes out as the real part, the second's as the imaginary part.
     const float* x = spectrum.get();
-    float* y = product.get();
-    const auto& g = kernels.gains (realKernel);
-    const auto& h = kernels.gains (imaginaryKernel);
-    for (size_t k = 0; k < 2 * static_cast<size_t> (fft->getSize()); k += 2)
+    const float* g = kernels.gains (realKernel).data();
+    const float* h = kernels.gains (imaginaryKernel).data();
+    const auto partLength = static_cast<size_t> (hop);
+    for (size_t r = 0; r < ThreeWayTransform::numParts; ++r)
     {
-        const float re = x[k], im = x[k + 1];
-        y[k] = re * g[k] - im * h[k];
-        y[k + 1] = re * h[k] + im * g[k];
+        float* y = transform->part (r);
+        for (size_t m = 0; m < partLength; ++m)
+        {
+            const size_t k = 2 * (3 * m + r);
+            const float re = x[k], im = x[k + 1];
+            y[2 * m] = re * g[k] - im * h[k];
+            y[2 * m + 1] = re * h[k] + im * g[k];
+        }
     }
-    fft->inverse (y, response.get());
 }
 
 void LinearPhaseSplitter::copyParts (Destination realPart, Destination imaginaryPart) noexcept
@@ -222,7 +279,7 @@ void LinearPhaseSplitter::copyParts (Destination realPart, Destination imaginary
     // The kernels are zero-phase (centred on sample 0, wrapping around) and reach a hop either
     // side: only the middle hop of the result is free of the circular wrap-around.
     const auto n = static_cast<size_t> (hop);
-    const float* z = response.get() + 2 * n;
+    const float* z = response.get();
     float* re = computed (realPart.signal) + realPart.band;
     float* im = computed (imaginaryPart.signal) + imaginaryPart.band;
     for (size_t i = 0; i < n; ++i)
@@ -235,17 +292,22 @@ void LinearPhaseSplitter::copyParts (Destination realPart, Destination imaginary
 void LinearPhaseSplitter::copyRealPart (Destination realPart) noexcept
 {
     const auto n = static_cast<size_t> (hop);
-    const float* z = response.get() + 2 * n;
+    const float* z = response.get();
     float* re = computed (realPart.signal) + realPart.band;
     for (size_t i = 0; i < n; ++i)
         re[numBands * i] = z[2 * i];
 }
 
-void LinearPhaseSplitter::completeTopBand (size_t part, size_t signal) noexcept
+const float* LinearPhaseSplitter::middleHop (const ComplexFft::Buffer& ring) const noexcept
+{
+    return ring.get() + 2 * static_cast<size_t> (hop) * ((newestSlot + numSlots - 1) % numSlots);
+}
+
+void LinearPhaseSplitter::completeTopBand (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept
 {
     // The top band is what the other three leave of the window's middle hop.
     const auto n = static_cast<size_t> (hop);
-    const float* delayed = jobInput.get() + 2 * n + part;
+    const float* delayed = middleHop (ring) + part;
     float* frames = computed (signal);
     for (size_t i = 0; i < n; ++i)
     {

@@ -6,6 +6,7 @@
 #include "BandSplit.h"
 #include "ComplexFft.h"
 #include "LinearPhaseKernels.h"
+#include "ThreeWayTransform.h"
 
 // Four-band linear-phase split by overlap-save FFT convolution, half a block (N/2 samples,
 // the hop) at a time. The four band kernels add up to a pure delay, so the bands sum back to
@@ -13,10 +14,11 @@
 //
 // At the end of every hop, the three newest hops (one transform of 1.5 N points) give the
 // bands of the middle one, as the kernels reach half a block either side. That job runs in
-// steps of about one transform, spread evenly over the callbacks of the following hop, and
-// its bands are played over the hop after that: no callback pays for a whole block, and the
-// middle hop leaves 1.5 N after it came in. A crossover move is taken at the end of a hop;
-// the kernels are redesigned within the same job, ahead of its convolutions.
+// steps of a fraction of a transform (each transform is three of a hop's length and a radix-3
+// pass), spread evenly over the callbacks of the following hop, and its bands are played over
+// the hop after that: no callback pays for a whole block, and the middle hop leaves 1.5 N
+// after it came in. A crossover move is taken at the end of a hop; the kernels are redesigned
+// within the same job, ahead of its convolutions.
 //
 // Samples go in and come out in runs that stay inside one hop: write() the run's input,
 // read its bands from frames(), then advance().
@@ -51,7 +53,9 @@ public:
 private:
     static constexpr int numSlots = 4; // three hops transformed, one being written
 
-    // A job's convolution steps, in the order they run.
+    // A job's convolution tasks, in the order they run, each in steps: the input into the
+    // transform's three parts, the three parts' transforms, and the radix-3 pass.
+    static constexpr int stepsPerTask = 5;
     enum class Task
     {
         midSideSpectrum,
@@ -70,19 +74,22 @@ private:
 
     void startJob (const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
     void runStepsUpTo (int target) noexcept;
-    void run (Task task) noexcept;
+    void run (Task task, int step) noexcept;
+    void finish (Task task) noexcept;
     void finishMidAndSide() noexcept;
     bool isSilent (size_t signal) const noexcept { return trailingZeros[signal] >= 3 * hop; }
     void silence (size_t signal) noexcept;
     void silenceIfNotFinite (size_t signal) noexcept;
-    void transformWindow (const ComplexFft::Buffer& ring) noexcept;
-    // The spectrum through a kernel (or two, one per part of the result) and back to time.
-    void filter (size_t kernel) noexcept;
-    void filter (size_t realKernel, size_t imaginaryKernel) noexcept;
-    // The result's valid hop into the bands its real and imaginary parts belong to.
+    // The job's three hops of a ring, oldest first, decimated into the transform's parts.
+    void loadWindow (const ComplexFft::Buffer& ring) noexcept;
+    // The spectrum through a kernel (or two, one per part of the result), into the parts.
+    void loadFiltered (size_t kernel) noexcept;
+    void loadFiltered (size_t realKernel, size_t imaginaryKernel) noexcept;
+    // The inverse's middle hop into the bands its real and imaginary parts belong to.
     void copyParts (Destination realPart, Destination imaginaryPart) noexcept;
     void copyRealPart (Destination realPart) noexcept;
-    void completeTopBand (size_t part, size_t signal) noexcept;
+    void completeTopBand (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept;
+    const float* middleHop (const ComplexFft::Buffer& ring) const noexcept;
     float* computed (size_t signal) noexcept { return output[1 - playing][signal].get(); }
 
     int size = 0;       // N
@@ -90,14 +97,14 @@ private:
     int pos = 0;        // where the present run starts in the hop
     size_t writing = 0; // the ring slot of the hop being written
 
-    std::unique_ptr<ComplexFft> fft; // 1.5 N points
+    std::unique_ptr<ThreeWayTransform> transform; // 1.5 N points
     LinearPhaseKernels kernels;
 
     // The last four hops as complex points, one hop per slot: mid as the real part and side
     // as the imaginary part (a real kernel keeps them apart), and the synthetic side alone.
     ComplexFft::Buffer midSideRing, synthRing;
-    // A job's three hops in time order, and its transforms; 1.5 N complex points each.
-    ComplexFft::Buffer jobInput, spectrum, product, response;
+    // A signal's spectrum (1.5 N complex points) and a filtered hop (N / 2).
+    ComplexFft::Buffer spectrum, response;
     // Two sets of a hop's frames of four bands: one playing, one being computed.
     std::array<std::array<ComplexFft::Buffer, numSignals>, 2> output;
     size_t playing = 0;
@@ -105,7 +112,7 @@ private:
 
     // The job under way.
     std::array<Task, 7> tasks {};
-    int taskCount = 0, nextTask = 0, stepsTotal = 0, stepsDone = 0;
+    int taskCount = 0, taskSteps = 0, stepsTotal = 0, stepsDone = 0;
     size_t newestSlot = 0; // the hop the job's window ends with
     bool midSilent = true, sideSilent = true;
 

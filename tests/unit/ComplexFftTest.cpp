@@ -101,7 +101,7 @@ TEST (ComplexFft, PlansRightWhileOthersInTheProcessPlanAtTheSameTime)
 TEST (ComplexFft, TheLinearSplitsTransformsUseTheMeasuredPlans)
 {
     for (int blockLength : LinearPhaseSizes::blockLengths)
-        for (int points : { LinearPhaseSizes::transformPoints (blockLength), LinearPhaseSizes::designPoints (blockLength) })
+        for (int points : LinearPhaseSizes::transformSizes (blockLength))
             EXPECT_TRUE (ComplexFft (points).usesMeasuredPlans()) << points << " points";
     EXPECT_FALSE (ComplexFft (1000).usesMeasuredPlans()) << "a size nobody measured is estimated";
 }

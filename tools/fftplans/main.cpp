@@ -36,8 +36,8 @@ int main (int argc, char** argv)
 
     for (int blockLength : LinearPhaseSizes::blockLengths)
     {
-        measure (LinearPhaseSizes::transformPoints (blockLength));
-        measure (LinearPhaseSizes::designPoints (blockLength));
+        for (int points : LinearPhaseSizes::transformSizes (blockLength))
+            measure (points);
     }
 
     std::string wisdom;
