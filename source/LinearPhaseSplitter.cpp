@@ -118,73 +118,95 @@ void LinearPhaseSplitter::runStepsUpTo (int target) noexcept
 
 void LinearPhaseSplitter::run (Task task, int step) noexcept
 {
-    if (step > 0 && step <= static_cast<int> (ThreeWayTransform::numParts))
+    constexpr auto parts = static_cast<int> (ThreeWayTransform::numParts);
+    const bool spectral = task == Task::midSideSpectrum || task == Task::synthSpectrum;
+    if (step < parts)
+        load (task, static_cast<size_t> (step));
+    else if (step < 2 * parts)
     {
-        const auto part = static_cast<size_t> (step - 1);
-        if (task == Task::midSideSpectrum || task == Task::synthSpectrum)
+        const auto part = static_cast<size_t> (step - parts);
+        if (spectral)
             transform->forwardPart (part);
         else
             transform->inversePart (part);
-        return;
     }
+    else
+    {
+        const auto half = static_cast<size_t> (hop / 2);
+        const bool first = step == 2 * parts;
+        combine (task, first ? 0 : half, first ? half : static_cast<size_t> (hop));
+        if (! first && ! spectral)
+            finish (task);
+    }
+}
 
-    const bool loading = step == 0;
+void LinearPhaseSplitter::load (Task task, size_t part) noexcept
+{
     switch (task)
     {
         case Task::midSideSpectrum:
+            loadWindow (midSideRing, part);
+            break;
         case Task::synthSpectrum:
-            if (loading)
-                loadWindow (task == Task::midSideSpectrum ? midSideRing : synthRing);
-            else
-                transform->combineForward (spectrum.get());
+            loadWindow (synthRing, part);
             break;
         case Task::midSideBand0:
+            loadFiltered (part, 0);
+            break;
         case Task::midSideBand1:
+            loadFiltered (part, 1);
+            break;
         case Task::midSideBand2:
         case Task::synthBand2:
-        {
-            const auto band = task == Task::synthBand2 ? size_t { 2 } : static_cast<size_t> (task) - static_cast<size_t> (Task::midSideBand0);
-            if (loading)
-                loadFiltered (band);
-            else
-                finish (task);
+            loadFiltered (part, 2);
             break;
-        }
         case Task::synthLowBands:
-            if (loading)
-                loadFiltered (0, 1);
-            else
-                finish (task);
+            loadFiltered (part, 0, 1);
+            break;
+    }
+}
+
+void LinearPhaseSplitter::combine (Task task, size_t from, size_t to) noexcept
+{
+    if (task == Task::midSideSpectrum || task == Task::synthSpectrum)
+    {
+        transform->combineForward (spectrum.get(), from, to);
+        return;
+    }
+    transform->combineInverseMiddle (response.get(), from, to);
+    switch (task)
+    {
+        case Task::midSideBand0:
+            copyParts ({ mid, 0 }, { side, 0 }, from, to);
+            break;
+        case Task::midSideBand1:
+            copyParts ({ mid, 1 }, { side, 1 }, from, to);
+            break;
+        case Task::midSideBand2:
+            copyParts ({ mid, 2 }, { side, 2 }, from, to);
+            break;
+        case Task::synthLowBands:
+            copyParts ({ synth, 0 }, { synth, 1 }, from, to);
+            break;
+        // Band 2 of the synthetic side is the real part alone: the imaginary part is parked
+        // in band 3, which the top band overwrites.
+        case Task::synthBand2:
+            copyParts ({ synth, 2 }, { synth, 3 }, from, to);
+            break;
+        case Task::midSideSpectrum:
+        case Task::synthSpectrum:
             break;
     }
 }
 
 void LinearPhaseSplitter::finish (Task task) noexcept
 {
-    transform->combineInverseMiddle (response.get());
-    switch (task)
+    if (task == Task::midSideBand2)
+        finishMidAndSide();
+    else if (task == Task::synthBand2)
     {
-        case Task::midSideBand0:
-            copyParts ({ mid, 0 }, { side, 0 });
-            break;
-        case Task::midSideBand1:
-            copyParts ({ mid, 1 }, { side, 1 });
-            break;
-        case Task::midSideBand2:
-            copyParts ({ mid, 2 }, { side, 2 });
-            finishMidAndSide();
-            break;
-        case Task::synthLowBands:
-            copyParts ({ synth, 0 }, { synth, 1 });
-            break;
-        case Task::synthBand2:
-            copyRealPart ({ synth, 2 });
-            completeTopBand (synthRing, real, synth);
-            silenceIfNotFinite (synth);
-            break;
-        case Task::midSideSpectrum:
-        case Task::synthSpectrum:
-            break;
+        completeTopBand (synthRing, real, synth);
+        silenceIfNotFinite (synth);
     }
 }
 
@@ -218,84 +240,64 @@ void LinearPhaseSplitter::silenceIfNotFinite (size_t signal) noexcept
         std::fill (computed (signal), computed (signal) + values, 0.0f);
 }
 
-void LinearPhaseSplitter::loadWindow (const ComplexFft::Buffer& ring) noexcept
+void LinearPhaseSplitter::loadWindow (const ComplexFft::Buffer& ring, size_t part) noexcept
 {
-    // Point i of the window goes to part i % 3; the ring is written one slot beyond the window.
-    const auto hopLength = static_cast<size_t> (hop);
-    std::array<float*, ThreeWayTransform::numParts> parts { transform->part (0), transform->part (1), transform->part (2) };
-    size_t i = 0;
-    for (size_t k = 0; k < numSlots - 1; ++k)
+    // Point i of the window is point 3 m + part; the window's three slots run on from the
+    // oldest, wrapping around the ring, which is written one slot beyond the window.
+    const auto ringPoints = numSlots * static_cast<size_t> (hop);
+    const size_t oldest = static_cast<size_t> (hop) * ((newestSlot + 2) % numSlots);
+    const float* from = ring.get();
+    float* to = transform->part (part);
+    size_t at = oldest + part;
+    for (size_t m = 0; m < static_cast<size_t> (hop); ++m, at += 3)
     {
-        const float* slot = ring.get() + 2 * hopLength * ((newestSlot + 2 + k) % numSlots);
-        for (size_t j = 0; j < hopLength; ++j, ++i)
-        {
-            float* to = parts[i % 3] + 2 * (i / 3);
-            to[0] = slot[2 * j];
-            to[1] = slot[2 * j + 1];
-        }
+        if (at >= ringPoints)
+            at -= ringPoints;
+        to[2 * m] = from[2 * at];
+        to[2 * m + 1] = from[2 * at + 1];
     }
 }
 
-void LinearPhaseSplitter::loadFiltered (size_t kernel) noexcept
+void LinearPhaseSplitter::loadFiltered (size_t part, size_t kernel) noexcept
 {
-    const float* x = spectrum.get();
-    const float* g = kernels.gains (kernel).data();
-    const auto partLength = static_cast<size_t> (hop);
-    for (size_t r = 0; r < ThreeWayTransform::numParts; ++r)
+    const float* x = spectrum.get() + 2 * part;
+    const float* g = kernels.gains (kernel).data() + 2 * part;
+    float* y = transform->part (part);
+    for (size_t m = 0; m < static_cast<size_t> (hop); ++m)
     {
-        float* y = transform->part (r);
-        for (size_t m = 0; m < partLength; ++m)
-        {
-            const size_t k = 2 * (3 * m + r);
-            y[2 * m] = x[k] * g[k];
-            y[2 * m + 1] = x[k + 1] * g[k + 1];
-        }
+        y[2 * m] = x[6 * m] * g[6 * m];
+        y[2 * m + 1] = x[6 * m + 1] * g[6 * m + 1];
     }
 }
 
-void LinearPhaseSplitter::loadFiltered (size_t realKernel, size_t imaginaryKernel) noexcept
+void LinearPhaseSplitter::loadFiltered (size_t part, size_t realKernel, size_t imaginaryKernel) noexcept
 {
     // One real signal through two real, even spectra at once: the first band's response
     // comes out as the real part, the second's as the imaginary part.
-    const float* x = spectrum.get();
-    const float* g = kernels.gains (realKernel).data();
-    const float* h = kernels.gains (imaginaryKernel).data();
-    const auto partLength = static_cast<size_t> (hop);
-    for (size_t r = 0; r < ThreeWayTransform::numParts; ++r)
+    const float* x = spectrum.get() + 2 * part;
+    const float* g = kernels.gains (realKernel).data() + 2 * part;
+    const float* h = kernels.gains (imaginaryKernel).data() + 2 * part;
+    float* y = transform->part (part);
+    for (size_t m = 0; m < static_cast<size_t> (hop); ++m)
     {
-        float* y = transform->part (r);
-        for (size_t m = 0; m < partLength; ++m)
-        {
-            const size_t k = 2 * (3 * m + r);
-            const float re = x[k], im = x[k + 1];
-            y[2 * m] = re * g[k] - im * h[k];
-            y[2 * m + 1] = re * h[k] + im * g[k];
-        }
+        const float re = x[6 * m], im = x[6 * m + 1];
+        y[2 * m] = re * g[6 * m] - im * h[6 * m];
+        y[2 * m + 1] = re * h[6 * m] + im * g[6 * m];
     }
 }
 
-void LinearPhaseSplitter::copyParts (Destination realPart, Destination imaginaryPart) noexcept
+void LinearPhaseSplitter::copyParts (Destination realPart, Destination imaginaryPart, size_t from, size_t to) noexcept
 {
     // The kernels are zero-phase (centred on sample 0, wrapping around) and reach a hop either
     // side: only the middle hop of the result is free of the circular wrap-around.
-    const auto n = static_cast<size_t> (hop);
     const float* z = response.get();
     float* re = computed (realPart.signal) + realPart.band;
     float* im = computed (imaginaryPart.signal) + imaginaryPart.band;
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = from; i < to; ++i)
     {
         re[numBands * i] = z[2 * i];
         im[numBands * i] = z[2 * i + 1];
     }
-}
-
-void LinearPhaseSplitter::copyRealPart (Destination realPart) noexcept
-{
-    const auto n = static_cast<size_t> (hop);
-    const float* z = response.get();
-    float* re = computed (realPart.signal) + realPart.band;
-    for (size_t i = 0; i < n; ++i)
-        re[numBands * i] = z[2 * i];
 }
 
 const float* LinearPhaseSplitter::middleHop (const ComplexFft::Buffer& ring) const noexcept

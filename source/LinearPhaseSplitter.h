@@ -53,9 +53,10 @@ public:
 private:
     static constexpr int numSlots = 4; // three hops transformed, one being written
 
-    // A job's convolution tasks, in the order they run, each in steps: the input into the
-    // transform's three parts, the three parts' transforms, and the radix-3 pass.
-    static constexpr int stepsPerTask = 5;
+    // A job's convolution tasks, in the order they run, each in steps of a few microseconds:
+    // the input into each of the transform's three parts, the three parts' transforms, and
+    // the radix-3 pass in two halves.
+    static constexpr int stepsPerTask = 8;
     enum class Task
     {
         midSideSpectrum,
@@ -75,19 +76,21 @@ private:
     void startJob (const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
     void runStepsUpTo (int target) noexcept;
     void run (Task task, int step) noexcept;
+    void load (Task task, size_t part) noexcept;
+    void combine (Task task, size_t from, size_t to) noexcept;
     void finish (Task task) noexcept;
     void finishMidAndSide() noexcept;
     bool isSilent (size_t signal) const noexcept { return trailingZeros[signal] >= 3 * hop; }
     void silence (size_t signal) noexcept;
     void silenceIfNotFinite (size_t signal) noexcept;
-    // The job's three hops of a ring, oldest first, decimated into the transform's parts.
-    void loadWindow (const ComplexFft::Buffer& ring) noexcept;
-    // The spectrum through a kernel (or two, one per part of the result), into the parts.
-    void loadFiltered (size_t kernel) noexcept;
-    void loadFiltered (size_t realKernel, size_t imaginaryKernel) noexcept;
-    // The inverse's middle hop into the bands its real and imaginary parts belong to.
-    void copyParts (Destination realPart, Destination imaginaryPart) noexcept;
-    void copyRealPart (Destination realPart) noexcept;
+    // The job's three hops of a ring, oldest first, decimated into one of the transform's parts.
+    void loadWindow (const ComplexFft::Buffer& ring, size_t part) noexcept;
+    // The spectrum through a kernel (or two, one per part of the result), into one part.
+    void loadFiltered (size_t part, size_t kernel) noexcept;
+    void loadFiltered (size_t part, size_t realKernel, size_t imaginaryKernel) noexcept;
+    // Frames `from` to `to` of the inverse's middle hop into the bands its real and imaginary
+    // parts belong to.
+    void copyParts (Destination realPart, Destination imaginaryPart, size_t from, size_t to) noexcept;
     void completeTopBand (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept;
     const float* middleHop (const ComplexFft::Buffer& ring) const noexcept;
     float* computed (size_t signal) noexcept { return output[1 - playing][signal].get(); }

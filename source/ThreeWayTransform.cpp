@@ -29,7 +29,7 @@ ThreeWayTransform::ThreeWayTransform (int partPoints) : size (partPoints), fft (
     }
 }
 
-void ThreeWayTransform::combineForward (float* out) const noexcept
+void ThreeWayTransform::combineForward (float* out, size_t from, size_t to) const noexcept
 {
     // With a = F0, b = w^k F1, c = w^2k F2 (w the 3H-point root): bin k is a + b + c, bins
     // k + H and k + 2H are a - (b + c) / 2 -+ i sqrt(3)/2 (b - c).
@@ -37,7 +37,7 @@ void ThreeWayTransform::combineForward (float* out) const noexcept
     const float *f0 = spectra[0].get(), *f1 = spectra[1].get(), *f2 = spectra[2].get();
     const float *t1 = twiddles[0].data(), *t2 = twiddles[1].data();
     float *x0 = out, *x1 = out + 2 * n, *x2 = out + 4 * n;
-    for (size_t k = 0; k < n; ++k)
+    for (size_t k = from; k < to; ++k)
     {
         const size_t re = 2 * k, im = 2 * k + 1;
         const float br = f1[re] * t1[re] - f1[im] * t1[im], bi = f1[re] * t1[im] + f1[im] * t1[re];
@@ -53,14 +53,13 @@ void ThreeWayTransform::combineForward (float* out) const noexcept
     }
 }
 
-void ThreeWayTransform::combineInverseMiddle (float* out) const noexcept
+void ThreeWayTransform::combineInverseMiddle (float* out, size_t from, size_t to) const noexcept
 {
     // The inverse's roots are the conjugates: point k + H is a - (b + c) / 2 + i sqrt(3)/2
     // (b - c), with b = conj (w^k) G1 and c = conj (w^2k) G2.
-    const auto n = static_cast<size_t> (size);
     const float *g0 = spectra[0].get(), *g1 = spectra[1].get(), *g2 = spectra[2].get();
     const float *t1 = twiddles[0].data(), *t2 = twiddles[1].data();
-    for (size_t k = 0; k < n; ++k)
+    for (size_t k = from; k < to; ++k)
     {
         const size_t re = 2 * k, im = 2 * k + 1;
         const float br = g1[re] * t1[re] + g1[im] * t1[im], bi = g1[im] * t1[re] - g1[re] * t1[im];

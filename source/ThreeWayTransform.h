@@ -27,10 +27,11 @@ public:
     void forwardPart (size_t r) noexcept { fft.forward (parts[r].get(), spectra[r].get()); }
     void inversePart (size_t r) noexcept { fft.inverse (parts[r].get(), spectra[r].get()); }
 
-    // The radix-3 pass over the three transformed parts: every bin of the forward transform
-    // (3 H complex values), or points H to 2 H of the inverse one (H complex values).
-    void combineForward (float* out) const noexcept;
-    void combineInverseMiddle (float* out) const noexcept;
+    // The radix-3 pass over the three transformed parts, for k from `from` to `to` (at most H):
+    // bins k, k + H and k + 2 H of the forward transform (3 H complex values in all), or point
+    // H + k of the inverse one, written to out[k].
+    void combineForward (float* out, size_t from, size_t to) const noexcept;
+    void combineInverseMiddle (float* out, size_t from, size_t to) const noexcept;
 
 private:
     int size;
