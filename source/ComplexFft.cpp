@@ -1,25 +1,39 @@
 #include "ComplexFft.h"
 
+#include "FftWisdom.h"
+
 #include <algorithm>
 
 namespace
 {
     // FFTW's planner is not thread-safe, and the host or another plug-in in the same process
     // may plan at the same moment as we do: only FFTW's own lock serialises all of them. It
-    // has to be installed before the first plan, and only once.
-    void makePlannerThreadSafe()
+    // has to be installed before the first plan, and only once; the measured plans are
+    // handed to FFTW at the same moment.
+    void preparePlanner()
     {
-        static const bool installed = [] {
+        static const bool prepared = [] {
             fftwf_make_planner_thread_safe();
+            fftwf_import_wisdom_from_string (FftWisdom::measuredPlans());
             return true;
         }();
-        (void) installed;
+        (void) prepared;
     }
 
     fftwf_complex* asComplex (const float* p) noexcept
     {
         // The plans never write their input (out-of-place complex transforms keep it).
         return reinterpret_cast<fftwf_complex*> (const_cast<float*> (p));
+    }
+
+    // A measured plan when FFTW already knows one for this problem, otherwise a quick estimate:
+    // measuring here would stall whoever prepares the plug-in for seconds.
+    fftwf_plan makePlan (int size, float* in, float* out, int direction, bool& measured)
+    {
+        if (auto* plan = fftwf_plan_dft_1d (size, asComplex (in), asComplex (out), direction, FFTW_MEASURE | FFTW_WISDOM_ONLY))
+            return plan;
+        measured = false;
+        return fftwf_plan_dft_1d (size, asComplex (in), asComplex (out), direction, FFTW_ESTIMATE);
     }
 }
 
@@ -30,14 +44,15 @@ ComplexFft::Buffer ComplexFft::makeBuffer (size_t numFloats)
     return buffer;
 }
 
-ComplexFft::ComplexFft (int order) : size (1 << order)
+ComplexFft::ComplexFft (int numPoints) : size (numPoints)
 {
     const auto floats = 2 * static_cast<size_t> (size);
     const auto in = makeBuffer (floats), out = makeBuffer (floats);
 
-    makePlannerThreadSafe();
-    forwardPlan = fftwf_plan_dft_1d (size, asComplex (in.get()), asComplex (out.get()), FFTW_FORWARD, FFTW_ESTIMATE);
-    inversePlan = fftwf_plan_dft_1d (size, asComplex (in.get()), asComplex (out.get()), FFTW_BACKWARD, FFTW_ESTIMATE);
+    preparePlanner();
+    measured = true;
+    forwardPlan = makePlan (size, in.get(), out.get(), FFTW_FORWARD, measured);
+    inversePlan = makePlan (size, in.get(), out.get(), FFTW_BACKWARD, measured);
 }
 
 ComplexFft::~ComplexFft()

@@ -20,15 +20,6 @@ namespace
     double squared (float x) noexcept { return static_cast<double> (x) * static_cast<double> (x); }
 }
 
-int StereoImager::blockLengthForRate (double sampleRate) noexcept
-{
-    if (sampleRate > 100000.0)
-        return 16384;
-    if (sampleRate > 50000.0)
-        return 8192;
-    return 4096;
-}
-
 void StereoImager::prepare (double sampleRate, int)
 {
     currentSampleRate = sampleRate;
@@ -142,7 +133,7 @@ void StereoImager::process (float* left, float* right, int numSamples) noexcept
     {
         int length = std::min (numSamples - done, runLength);
         if (linearActive)
-            length = std::min (length, lin.samplesToBlockEnd());
+            length = std::min (length, lin.samplesToHopEnd());
         if (length <= 0)
             break; // never prepared
         runChunk (left + done, right + done, length);

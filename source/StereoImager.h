@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "BandSplit.h"
+#include "LinearPhaseSizes.h"
 #include "LinearPhaseSplitter.h"
 #include "LinearSmoother.h"
 #include "MinimumPhaseSplitter.h"
@@ -53,8 +54,8 @@ public:
     };
 
     // Linear-phase block length for a sample rate, and the latency that mode adds.
-    static int blockLengthForRate (double sampleRate) noexcept;
-    static int linearLatencyFor (int blockLength) noexcept { return blockLength + blockLength / 2; }
+    static int blockLengthForRate (double sampleRate) noexcept { return LinearPhaseSizes::blockLengthForRate (sampleRate); }
+    static int linearLatencyFor (int blockLength) noexcept { return LinearPhaseSizes::latency (blockLength); }
 
     // Sizes every buffer for the rate and starts the chain afresh in the settings last given,
     // the bypasses and solo aside, so that a bypassed state fades in. The whole chain runs in
@@ -88,7 +89,7 @@ private:
     static constexpr int numSignals = BandSplit::numSignals;
 
     // Samples run through the chain in runs of at most this many, each stage over the whole
-    // run before the next; a linear-phase run also ends where the splitter's block does.
+    // run before the next; a linear-phase run also ends where the splitter's hop does.
     static constexpr int runLength = 128;
     using BandFrames = std::array<const float*, numSignals>;
 

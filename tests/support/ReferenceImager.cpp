@@ -29,9 +29,11 @@ void ReferenceImager::prepare (double sampleRate)
     fft = std::make_unique<juce::dsp::FFT> (juce::roundToInt (std::log2 (2 * size)));
     for (auto& h : history)
         h.assign (2 * static_cast<size_t> (size), 0.0f);
-    for (auto& signal : output)
-        for (auto& band : signal)
-            band.assign (static_cast<size_t> (size), 0.0f);
+    hop = size / 2;
+    for (auto* bands : { &output, &upcoming })
+        for (auto& signal : *bands)
+            for (auto& band : signal)
+                band.assign (static_cast<size_t> (hop), 0.0f);
     for (auto& k : kernel)
         k.assign (2 * static_cast<size_t> (size), 0.0f);
     designed = {};
@@ -120,23 +122,23 @@ void ReferenceImager::splitMinimum (const std::array<float, numSignals>& in, Ban
 
 void ReferenceImager::splitLinear (const std::array<float, numSignals>& in, Bands& out)
 {
-    const auto n = static_cast<size_t> (size), p = static_cast<size_t> (pos);
+    const auto n = static_cast<size_t> (size), h = static_cast<size_t> (hop), p = static_cast<size_t> (pos);
     for (size_t c = 0; c < numSignals; ++c)
     {
-        history[c][n + p] = in[c];
+        history[c][2 * n - h + p] = in[c];
         for (size_t b = 0; b < numBands; ++b)
             out[c][b] = output[c][b][p];
     }
-    if (++pos == size)
+    if (++pos == hop)
     {
-        runLinearBlock();
+        runLinearHop();
         pos = 0;
     }
 }
 
-void ReferenceImager::runLinearBlock()
+void ReferenceImager::runLinearHop()
 {
-    const auto n = static_cast<size_t> (size), bins = 2 * n;
+    const auto n = static_cast<size_t> (size), h = static_cast<size_t> (hop), bins = 2 * n;
     std::vector<float> work (2 * bins), product (2 * bins);
 
     if (crossovers != designed)
@@ -188,10 +190,12 @@ void ReferenceImager::runLinearBlock()
                 product[2 * k + 1] = y.imag();
             }
             fft->performRealOnlyInverseTransform (product.data());
-            std::copy (product.begin() + static_cast<std::ptrdiff_t> (n), product.begin() + static_cast<std::ptrdiff_t> (bins),
-                       output[c][b].begin());
+            // The newest hop of the result, played after the one that comes up next.
+            output[c][b] = upcoming[c][b];
+            std::copy (product.begin() + static_cast<std::ptrdiff_t> (bins - h), product.begin() + static_cast<std::ptrdiff_t> (bins),
+                       upcoming[c][b].begin());
         }
-        std::copy (history[c].begin() + static_cast<std::ptrdiff_t> (n), history[c].end(), history[c].begin());
+        std::copy (history[c].begin() + static_cast<std::ptrdiff_t> (h), history[c].end(), history[c].begin());
     }
 }
 
@@ -204,9 +208,10 @@ void ReferenceImager::process (float* left, float* right, int numSamples)
         pos = 0;
         for (auto& h : history)
             std::fill (h.begin(), h.end(), 0.0f);
-        for (auto& signal : output)
-            for (auto& band : signal)
-                std::fill (band.begin(), band.end(), 0.0f);
+        for (auto* bands : { &output, &upcoming })
+            for (auto& signal : *bands)
+                for (auto& band : signal)
+                    std::fill (band.begin(), band.end(), 0.0f);
         for (auto* f : { &xoverLow, &xoverMid, &xoverHigh, &allpassLow, &allpassHigh })
             f->reset();
     }

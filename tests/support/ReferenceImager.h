@@ -10,7 +10,8 @@
 
 // The whole signal chain written the plain way: one sample at a time, the framework's own
 // Linkwitz-Riley filters and FFT, every smoother stepped on every sample, the linear-phase
-// delay applied as (-i)^k in the spectrum, every band of every signal convolved. It reads
+// delay applied as (-i)^k in the spectrum, every band of every signal convolved over the last
+// two blocks at the end of every half block, and played one half block later. It reads
 // the controls of a live processor, so both always see the same parameter values.
 class ReferenceImager
 {
@@ -32,7 +33,7 @@ private:
     void setTargets (bool honourBypasses, int solo, bool jump);
     void splitMinimum (const std::array<float, numSignals>& in, Bands& out);
     void splitLinear (const std::array<float, numSignals>& in, Bands& out);
-    void runLinearBlock();
+    void runLinearHop();
     float synthesise (float mid);
 
     const StereoProcessor& controls;
@@ -42,11 +43,12 @@ private:
 
     Filter xoverLow, xoverMid, xoverHigh, allpassLow, allpassHigh;
 
-    int size = 0, pos = 0;
+    int size = 0, hop = 0, pos = 0;
     BandSplit::Crossovers designed {};
     std::unique_ptr<juce::dsp::FFT> fft;
     std::array<std::vector<float>, numSignals> history;
-    std::array<std::array<std::vector<float>, numBands>, numSignals> output;
+    // The bands of the hop playing now and of the one after it.
+    std::array<std::array<std::vector<float>, numBands>, numSignals> output, upcoming;
     std::array<std::vector<float>, numBands> kernel;
 
     std::array<std::vector<float>, 4> diffuser;

@@ -1,4 +1,5 @@
 #include "ComplexFft.h"
+#include "LinearPhaseSizes.h"
 #include "Signals.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -12,7 +13,7 @@
 TEST (ComplexFft, MatchesTheFrameworksTransformOnAnyBuffersItMade)
 {
     constexpr int order = 12, size = 1 << order;
-    ComplexFft ours (order);
+    ComplexFft ours (size);
     juce::dsp::FFT theirs (order);
 
     const auto re = Signals::noise (size, 61), im = Signals::noise (size, 62);
@@ -48,7 +49,7 @@ TEST (ComplexFft, MatchesTheFrameworksTransformOnAnyBuffersItMade)
 // with FFTW directly, while instances of ours are prepared: every plan must still come out right.
 TEST (ComplexFft, PlansRightWhileOthersInTheProcessPlanAtTheSameTime)
 {
-    ComplexFft first (4); // ours plans first, as a plug-in loaded before the others would
+    ComplexFft first (16); // ours plans first, as a plug-in loaded before the others would
 
     // An impulse transforms to ones in every bin; count the transforms that do not.
     auto impulseResponseIsFlat = [] (int size, const float* spectrum) {
@@ -79,7 +80,7 @@ TEST (ComplexFft, PlansRightWhileOthersInTheProcessPlanAtTheSameTime)
             std::this_thread::yield();
         for (int i = 0; i < 300; ++i)
         {
-            ComplexFft fft (5 + (i + seed) % 9);
+            ComplexFft fft (1 << (5 + (i + seed) % 9));
             auto in = ComplexFft::makeBuffer (2 * static_cast<size_t> (fft.getSize())), out = ComplexFft::makeBuffer (2 * static_cast<size_t> (fft.getSize()));
             in[0] = 1.0f;
             fft.forward (in.get(), out.get());
@@ -93,4 +94,14 @@ TEST (ComplexFft, PlansRightWhileOthersInTheProcessPlanAtTheSameTime)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ (wrong.load(), 0);
+}
+
+// Measured plans are taken at build time for every transform the linear-phase split makes; a
+// size or direction missed there would leave that split on FFTW's slower estimates.
+TEST (ComplexFft, TheLinearSplitsTransformsUseTheMeasuredPlans)
+{
+    for (int blockLength : LinearPhaseSizes::blockLengths)
+        for (int points : LinearPhaseSizes::transformSizes (blockLength))
+            EXPECT_TRUE (ComplexFft (points).usesMeasuredPlans()) << points << " points";
+    EXPECT_FALSE (ComplexFft (1000).usesMeasuredPlans()) << "a size nobody measured is estimated";
 }

@@ -70,33 +70,40 @@ TEST (LinearPhaseSplit, EverySwitchReportsTheDelayItMeasures)
     expectCleanImpulseAfterReportedLatency (p, blockLength);
 }
 
-TEST (LinearPhaseSplit, ACrossoverMoveTakesEffectAtTheNextBlockBoundary)
+TEST (LinearPhaseSplit, ACrossoverMoveIsHeardOneHopAfterTheNextHopBoundary)
 {
-    constexpr int blockLength = 4096;
-    // Band 0 made mono, so that where the first crossover lies can be heard.
-    TestImager::Settings bassMono;
-    bassMono.width[0] = 0.0f;
-    TestImager steady (44100, bassMono), moved (44100, bassMono);
+    // Hops of 2048 samples at 44.1 kHz. The move is taken where the hop it falls in ends, and
+    // the kernels designed from it shape the output from the end of the following hop.
+    struct Case
+    {
+        size_t moveAt, heardFrom;
+    };
+    for (const auto& c : { Case { 5120, 8192 }, Case { 6144, 10240 }, Case { 6244, 10240 } })
+    {
+        SCOPED_TRACE (c.moveAt);
+        // Band 0 made mono, so that where the first crossover lies can be heard.
+        TestImager::Settings bassMono;
+        bassMono.width[0] = 0.0f;
+        TestImager steady (44100, bassMono), moved (44100, bassMono);
 
-    const auto left = noise (3 * blockLength, 6), right = noise (3 * blockLength, 7);
-    const size_t moveAt = blockLength + 1024;
-    auto part = [] (const Signal& s, size_t from, size_t to) { return Signal (s.begin() + long (from), s.begin() + long (to)); };
+        const auto left = noise (int (c.heardFrom) + 2048, 6), right = noise (int (c.heardFrom) + 2048, 7);
+        auto part = [] (const Signal& s, size_t from, size_t to) { return Signal (s.begin() + long (from), s.begin() + long (to)); };
 
-    auto a = steady.process (part (left, 0, moveAt), part (right, 0, moveAt));
-    auto b = moved.process (part (left, 0, moveAt), part (right, 0, moveAt));
-    moved.settings.crossover[0] = 300.0f;
-    auto a2 = steady.process (part (left, moveAt, left.size()), part (right, moveAt, right.size()));
-    auto b2 = moved.process (part (left, moveAt, left.size()), part (right, moveAt, right.size()));
-    a.left.insert (a.left.end(), a2.left.begin(), a2.left.end());
-    b.left.insert (b.left.end(), b2.left.begin(), b2.left.end());
-    ASSERT_EQ (a.left.size(), left.size());
+        auto a = steady.process (part (left, 0, c.moveAt), part (right, 0, c.moveAt));
+        auto b = moved.process (part (left, 0, c.moveAt), part (right, 0, c.moveAt));
+        moved.settings.crossover[0] = 300.0f;
+        auto a2 = steady.process (part (left, c.moveAt, left.size()), part (right, c.moveAt, right.size()));
+        auto b2 = moved.process (part (left, c.moveAt, left.size()), part (right, c.moveAt, right.size()));
+        a.left.insert (a.left.end(), a2.left.begin(), a2.left.end());
+        b.left.insert (b.left.end(), b2.left.begin(), b2.left.end());
+        ASSERT_EQ (a.left.size(), left.size());
 
-    const size_t boundary = 2 * blockLength;
-    EXPECT_EQ (maxDifference (part (a.left, 0, boundary), part (b.left, 0, boundary)), 0.0f)
-        << "nothing changes inside the block that was running";
-    EXPECT_GT (maxDifference (part (a.left, boundary, boundary + 512), part (b.left, boundary, boundary + 512)), 1e-3f)
-        << "the next block uses the new kernels";
-    EXPECT_EQ (moved.imager.linearSplitter().designedCrossovers()[0], 300.0f);
+        EXPECT_EQ (maxDifference (part (a.left, 0, c.heardFrom), part (b.left, 0, c.heardFrom)), 0.0f)
+            << "nothing changes before the hop played with the new kernels";
+        EXPECT_GT (maxDifference (part (a.left, c.heardFrom, c.heardFrom + 512), part (b.left, c.heardFrom, c.heardFrom + 512)), 1e-3f)
+            << "that hop uses the new kernels";
+        EXPECT_EQ (moved.imager.linearSplitter().designedCrossovers()[0], 300.0f);
+    }
 }
 
 TEST (BandSplit, BothSplittersUseTheEffectiveCrossovers)

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+
+// The linear-phase split's sizes, in one place for the signal chain and for the build-time
+// tool that measures FFT plans for them.
+//
+// The band kernels have N + 1 taps (N the block length) and are designed on a grid of 2 N
+// frequencies. The signal is filtered half a block (a hop) at a time: a transform of 1.5 N
+// points covers one hop and the N samples of kernel around it. A hop to collect, a hop for the
+// kernels' centre and a hop to compute in make the latency 1.5 N.
+struct LinearPhaseSizes
+{
+    static constexpr std::array<int, 3> blockLengths { 4096, 8192, 16384 };
+
+    static constexpr int blockLengthForRate (double sampleRate) noexcept
+    {
+        return sampleRate > 100000.0 ? blockLengths[2] : sampleRate > 50000.0 ? blockLengths[1]
+                                                                              : blockLengths[0];
+    }
+
+    static constexpr int hop (int blockLength) noexcept { return blockLength / 2; }
+    static constexpr int transformPoints (int blockLength) noexcept { return 3 * hop (blockLength); }
+    static constexpr int designPoints (int blockLength) noexcept { return 2 * blockLength; }
+    static constexpr int latency (int blockLength) noexcept { return blockLength + hop (blockLength); }
+
+    // Every transform length the split plans: a hop (three make one convolution transform),
+    // the convolution's own (for the kernels' spectra) and the design grid.
+    static constexpr std::array<int, 3> transformSizes (int blockLength) noexcept
+    {
+        return { hop (blockLength), transformPoints (blockLength), designPoints (blockLength) };
+    }
+};
