@@ -1,40 +1,32 @@
 #include "ComplexFft.h"
 
+#include "FftPlans.h"
 #include "FftWisdom.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
-    // FFTW's planner is not thread-safe, and the host or another plug-in in the same process
-    // may plan at the same moment as we do: only FFTW's own lock serialises all of them. It
-    // has to be installed before the first plan, and only once; the measured plans are
-    // handed to FFTW at the same moment.
-    void preparePlanner()
-    {
-        static const bool prepared = [] {
-            fftwf_make_planner_thread_safe();
-            fftwf_import_wisdom_from_string (FftWisdom::measuredPlans());
-            return true;
-        }();
-        (void) prepared;
-    }
-
     fftwf_complex* asComplex (const float* p) noexcept
     {
         // The plans never write their input (out-of-place complex transforms keep it).
         return reinterpret_cast<fftwf_complex*> (const_cast<float*> (p));
     }
+}
 
-    // A measured plan when FFTW already knows one for this problem, otherwise a quick estimate:
-    // measuring here would stall whoever prepares the plug-in for seconds.
-    fftwf_plan makePlan (int size, float* in, float* out, int direction, bool& measured)
-    {
-        if (auto* plan = fftwf_plan_dft_1d (size, asComplex (in), asComplex (out), direction, FFTW_MEASURE | FFTW_WISDOM_ONLY))
-            return plan;
-        measured = false;
-        return fftwf_plan_dft_1d (size, asComplex (in), asComplex (out), direction, FFTW_ESTIMATE);
-    }
+void ComplexFft::preparePlanner()
+{
+    // FFTW's planner is not thread-safe, and the host or another plug-in in the same process
+    // may plan at the same moment as we do: only FFTW's own lock serialises all of them. It
+    // has to be installed before the first plan, and only once; the measured plans are
+    // handed to FFTW at the same moment.
+    static const bool prepared = [] {
+        fftwf_make_planner_thread_safe();
+        fftwf_import_wisdom_from_string (FftWisdom::measuredPlans());
+        return true;
+    }();
+    (void) prepared;
 }
 
 ComplexFft::Buffer ComplexFft::makeBuffer (size_t numFloats)
@@ -51,8 +43,10 @@ ComplexFft::ComplexFft (int numPoints) : size (numPoints)
 
     preparePlanner();
     measured = true;
-    forwardPlan = makePlan (size, in.get(), out.get(), FFTW_FORWARD, measured);
-    inversePlan = makePlan (size, in.get(), out.get(), FFTW_BACKWARD, measured);
+    for (auto [plan, direction] : { std::pair { &forwardPlan, FFTW_FORWARD }, std::pair { &inversePlan, FFTW_BACKWARD } })
+        *plan = FftPlans::measuredOrEstimated (
+            [&, direction = direction] (unsigned flags) { return FftPlans::interleaved (size, in.get(), out.get(), direction, flags); },
+            measured);
 }
 
 ComplexFft::~ComplexFft()

@@ -28,6 +28,10 @@ public:
     // Zeroed, with the alignment the plans were made for.
     static Buffer makeBuffer (size_t numFloats);
 
+    // Makes FFTW's planner safe to share and gives it the built-in measured plans; called
+    // before any plan is made.
+    static void preparePlanner();
+
     explicit ComplexFft (int numPoints);
     ~ComplexFft();
     ComplexFft (const ComplexFft&) = delete;

@@ -32,7 +32,7 @@ void LinearPhaseKernels::prepare (int newBlockLength)
     taps = ComplexFft::makeBuffer (2 * points);
     tapSpectrum = ComplexFft::makeBuffer (2 * points);
     for (auto& gains : kernels)
-        gains.assign (2 * points, 0.0f);
+        gains.assign (points, 0.0f);
     makeWindow();
 
     crossovers = {};
@@ -164,9 +164,9 @@ void LinearPhaseKernels::spectrum (std::vector<float>& first, std::vector<float>
     const float* s = tapSpectrum.get();
     for (size_t k = 0; k < points; ++k)
     {
-        first[2 * k] = first[2 * k + 1] = s[2 * k] * scale;
+        first[k] = s[2 * k] * scale;
         if (second != nullptr)
-            (*second)[2 * k] = (*second)[2 * k + 1] = s[2 * k + 1] * scale;
+            (*second)[k] = s[2 * k + 1] * scale;
     }
 }
 

@@ -35,8 +35,8 @@ public:
     // The crossovers the kernels are (being) designed for.
     const BandSplit::Crossovers& designed() const noexcept { return crossovers; }
 
-    // Per bin of the convolution's transform, each gain twice (for the real and the
-    // imaginary part), with the inverse transform's scaling folded in.
+    // A real gain per bin of the convolution's transform, with the inverse transform's
+    // scaling folded in.
     const std::vector<float>& gains (size_t kernel) const noexcept { return kernels[kernel]; }
 
 private:

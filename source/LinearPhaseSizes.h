@@ -23,11 +23,4 @@ struct LinearPhaseSizes
     static constexpr int transformPoints (int blockLength) noexcept { return 3 * hop (blockLength); }
     static constexpr int designPoints (int blockLength) noexcept { return 2 * blockLength; }
     static constexpr int latency (int blockLength) noexcept { return blockLength + hop (blockLength); }
-
-    // Every transform length the split plans: a hop (three make one convolution transform),
-    // the convolution's own (for the kernels' spectra) and the design grid.
-    static constexpr std::array<int, 3> transformSizes (int blockLength) noexcept
-    {
-        return { hop (blockLength), transformPoints (blockLength), designPoints (blockLength) };
-    }
 };

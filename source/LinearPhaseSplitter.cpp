@@ -24,8 +24,10 @@ void LinearPhaseSplitter::prepare (int blockLength)
             frames = ComplexFft::makeBuffer (numBands * hopLength);
     for (auto* ring : { &midSideRing, &synthRing })
         *ring = ComplexFft::makeBuffer (2 * numSlots * hopLength);
-    spectrum = ComplexFft::makeBuffer (2 * static_cast<size_t> (transform->points()));
-    response = ComplexFft::makeBuffer (2 * hopLength);
+    for (auto* buffer : { &spectrumReal, &spectrumImaginary })
+        *buffer = ComplexFft::makeBuffer (static_cast<size_t> (transform->points()));
+    for (auto* buffer : { &responseReal, &responseImaginary })
+        *buffer = ComplexFft::makeBuffer (hopLength);
 
     clear();
 }
@@ -170,10 +172,10 @@ void LinearPhaseSplitter::combine (Task task, size_t from, size_t to) noexcept
 {
     if (task == Task::midSideSpectrum || task == Task::synthSpectrum)
     {
-        transform->combineForward (spectrum.get(), from, to);
+        transform->combineForward (spectrumReal.get(), spectrumImaginary.get(), from, to);
         return;
     }
-    transform->combineInverseMiddle (response.get(), from, to);
+    transform->combineInverseMiddle (responseReal.get(), responseImaginary.get(), from, to);
     switch (task)
     {
         case Task::midSideBand0:
@@ -247,26 +249,29 @@ void LinearPhaseSplitter::loadWindow (const ComplexFft::Buffer& ring, size_t par
     const auto ringPoints = numSlots * static_cast<size_t> (hop);
     const size_t oldest = static_cast<size_t> (hop) * ((newestSlot + 2) % numSlots);
     const float* from = ring.get();
-    float* to = transform->part (part);
+    float* toReal = transform->partReal (part);
+    float* toImaginary = transform->partImaginary (part);
     size_t at = oldest + part;
     for (size_t m = 0; m < static_cast<size_t> (hop); ++m, at += 3)
     {
         if (at >= ringPoints)
             at -= ringPoints;
-        to[2 * m] = from[2 * at];
-        to[2 * m + 1] = from[2 * at + 1];
+        toReal[m] = from[2 * at];
+        toImaginary[m] = from[2 * at + 1];
     }
 }
 
 void LinearPhaseSplitter::loadFiltered (size_t part, size_t kernel) noexcept
 {
-    const float* x = spectrum.get() + 2 * part;
-    const float* g = kernels.gains (kernel).data() + 2 * part;
-    float* y = transform->part (part);
+    const float* __restrict xr = spectrumReal.get() + part;
+    const float* __restrict xi = spectrumImaginary.get() + part;
+    const float* __restrict g = kernels.gains (kernel).data() + part;
+    float* __restrict yr = transform->partReal (part);
+    float* __restrict yi = transform->partImaginary (part);
     for (size_t m = 0; m < static_cast<size_t> (hop); ++m)
     {
-        y[2 * m] = x[6 * m] * g[6 * m];
-        y[2 * m + 1] = x[6 * m + 1] * g[6 * m + 1];
+        yr[m] = xr[3 * m] * g[3 * m];
+        yi[m] = xi[3 * m] * g[3 * m];
     }
 }
 
@@ -274,15 +279,16 @@ void LinearPhaseSplitter::loadFiltered (size_t part, size_t realKernel, size_t i
 {
     // One real signal through two real, even spectra at once: the first band's response
     // comes out as the real part, the second's as the imaginary part.
-    const float* x = spectrum.get() + 2 * part;
-    const float* g = kernels.gains (realKernel).data() + 2 * part;
-    const float* h = kernels.gains (imaginaryKernel).data() + 2 * part;
-    float* y = transform->part (part);
+    const float* __restrict xr = spectrumReal.get() + part;
+    const float* __restrict xi = spectrumImaginary.get() + part;
+    const float* __restrict g = kernels.gains (realKernel).data() + part;
+    const float* __restrict h = kernels.gains (imaginaryKernel).data() + part;
+    float* __restrict yr = transform->partReal (part);
+    float* __restrict yi = transform->partImaginary (part);
     for (size_t m = 0; m < static_cast<size_t> (hop); ++m)
     {
-        const float re = x[6 * m], im = x[6 * m + 1];
-        y[2 * m] = re * g[6 * m] - im * h[6 * m];
-        y[2 * m + 1] = re * h[6 * m] + im * g[6 * m];
+        yr[m] = xr[3 * m] * g[3 * m] - xi[3 * m] * h[3 * m];
+        yi[m] = xr[3 * m] * h[3 * m] + xi[3 * m] * g[3 * m];
     }
 }
 
@@ -290,13 +296,14 @@ void LinearPhaseSplitter::copyParts (Destination realPart, Destination imaginary
 {
     // The kernels are zero-phase (centred on sample 0, wrapping around) and reach a hop either
     // side: only the middle hop of the result is free of the circular wrap-around.
-    const float* z = response.get();
+    const float* zr = responseReal.get();
+    const float* zi = responseImaginary.get();
     float* re = computed (realPart.signal) + realPart.band;
     float* im = computed (imaginaryPart.signal) + imaginaryPart.band;
     for (size_t i = from; i < to; ++i)
     {
-        re[numBands * i] = z[2 * i];
-        im[numBands * i] = z[2 * i + 1];
+        re[numBands * i] = zr[i];
+        im[numBands * i] = zi[i];
     }
 }
 

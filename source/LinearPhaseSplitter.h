@@ -106,8 +106,9 @@ private:
     // The last four hops as complex points, one hop per slot: mid as the real part and side
     // as the imaginary part (a real kernel keeps them apart), and the synthetic side alone.
     ComplexFft::Buffer midSideRing, synthRing;
-    // A signal's spectrum (1.5 N complex points) and a filtered hop (N / 2).
-    ComplexFft::Buffer spectrum, response;
+    // A signal's spectrum (1.5 N complex points) and a filtered hop (N / 2), each as real and
+    // imaginary arrays.
+    ComplexFft::Buffer spectrumReal, spectrumImaginary, responseReal, responseImaginary;
     // Two sets of a hop's frames of four bands: one playing, one being computed.
     std::array<std::array<ComplexFft::Buffer, numSignals>, 2> output;
     size_t playing = 0;

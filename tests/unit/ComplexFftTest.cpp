@@ -1,6 +1,7 @@
 #include "ComplexFft.h"
 #include "LinearPhaseSizes.h"
 #include "Signals.h"
+#include "SplitFft.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -101,7 +102,11 @@ TEST (ComplexFft, PlansRightWhileOthersInTheProcessPlanAtTheSameTime)
 TEST (ComplexFft, TheLinearSplitsTransformsUseTheMeasuredPlans)
 {
     for (int blockLength : LinearPhaseSizes::blockLengths)
-        for (int points : LinearPhaseSizes::transformSizes (blockLength))
-            EXPECT_TRUE (ComplexFft (points).usesMeasuredPlans()) << points << " points";
+    {
+        SCOPED_TRACE (blockLength);
+        EXPECT_TRUE (SplitFft (LinearPhaseSizes::hop (blockLength)).usesMeasuredPlans());
+        EXPECT_TRUE (ComplexFft (LinearPhaseSizes::transformPoints (blockLength)).usesMeasuredPlans());
+        EXPECT_TRUE (ComplexFft (LinearPhaseSizes::designPoints (blockLength)).usesMeasuredPlans());
+    }
     EXPECT_FALSE (ComplexFft (1000).usesMeasuredPlans()) << "a size nobody measured is estimated";
 }

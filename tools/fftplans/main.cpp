@@ -4,25 +4,33 @@
 //
 // Usage: daredo-fft-plans OUTPUT.cpp
 
+#include "FftPlans.h"
 #include "LinearPhaseSizes.h"
 
 #include <fftw3.h>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace
 {
-    void measure (int points)
+    using Buffer = std::unique_ptr<float, decltype (&fftwf_free)>;
+
+    Buffer floats (int count) { return Buffer (fftwf_alloc_real (static_cast<size_t> (count)), &fftwf_free); }
+
+    void measureInterleaved (int points)
     {
-        auto* in = fftwf_alloc_complex (static_cast<size_t> (points));
-        auto* out = fftwf_alloc_complex (static_cast<size_t> (points));
-        // The same problems the plug-in plans: complex, out of place, either direction.
+        const auto in = floats (2 * points), out = floats (2 * points);
         for (int direction : { FFTW_FORWARD, FFTW_BACKWARD })
-            fftwf_destroy_plan (fftwf_plan_dft_1d (points, in, out, direction, FFTW_MEASURE));
-        fftwf_free (in);
-        fftwf_free (out);
+            fftwf_destroy_plan (FftPlans::interleaved (points, in.get(), out.get(), direction, FFTW_MEASURE));
+    }
+
+    void measureSplit (int points)
+    {
+        const auto block = floats (4 * points);
+        fftwf_destroy_plan (FftPlans::split (points, block.get(), FFTW_MEASURE));
     }
 }
 
@@ -36,8 +44,9 @@ int main (int argc, char** argv)
 
     for (int blockLength : LinearPhaseSizes::blockLengths)
     {
-        for (int points : LinearPhaseSizes::transformSizes (blockLength))
-            measure (points);
+        measureSplit (LinearPhaseSizes::hop (blockLength));
+        measureInterleaved (LinearPhaseSizes::transformPoints (blockLength));
+        measureInterleaved (LinearPhaseSizes::designPoints (blockLength));
     }
 
     std::string wisdom;
