@@ -1,6 +1,7 @@
 #include "LinearPhaseSplitter.h"
 
 #include "FiniteSamples.h"
+#include "IndependentIterations.h"
 #include "LinearPhaseSizes.h"
 
 #include <algorithm>
@@ -251,14 +252,19 @@ void LinearPhaseSplitter::loadWindow (const ComplexFft::Buffer& ring, size_t par
     const float* from = ring.get();
     float* toReal = transform->partReal (part);
     float* toImaginary = transform->partImaginary (part);
-    size_t at = oldest + part;
-    for (size_t m = 0; m < static_cast<size_t> (hop); ++m, at += 3)
-    {
-        if (at >= ringPoints)
-            at -= ringPoints;
-        toReal[m] = from[2 * at];
-        toImaginary[m] = from[2 * at + 1];
-    }
+    const size_t first = oldest + part;
+    const auto count = static_cast<size_t> (hop);
+    // Up to the ring's end, then on from its start.
+    const size_t beforeWrap = std::min (count, first < ringPoints ? (ringPoints - first + 2) / 3 : 0);
+    auto gather = [&] (size_t fromM, size_t toM, size_t at) {
+        for (size_t m = fromM; m < toM; ++m, at += 3)
+        {
+            toReal[m] = from[2 * at];
+            toImaginary[m] = from[2 * at + 1];
+        }
+    };
+    gather (0, beforeWrap, first);
+    gather (beforeWrap, count, first + 3 * beforeWrap - ringPoints);
 }
 
 void LinearPhaseSplitter::loadFiltered (size_t part, size_t kernel) noexcept
@@ -268,6 +274,7 @@ void LinearPhaseSplitter::loadFiltered (size_t part, size_t kernel) noexcept
     const float* __restrict g = kernels.gains (kernel).data() + part;
     float* __restrict yr = transform->partReal (part);
     float* __restrict yi = transform->partImaginary (part);
+    INDEPENDENT_ITERATIONS
     for (size_t m = 0; m < static_cast<size_t> (hop); ++m)
     {
         yr[m] = xr[3 * m] * g[3 * m];
@@ -285,6 +292,7 @@ void LinearPhaseSplitter::loadFiltered (size_t part, size_t realKernel, size_t i
     const float* __restrict h = kernels.gains (imaginaryKernel).data() + part;
     float* __restrict yr = transform->partReal (part);
     float* __restrict yi = transform->partImaginary (part);
+    INDEPENDENT_ITERATIONS
     for (size_t m = 0; m < static_cast<size_t> (hop); ++m)
     {
         yr[m] = xr[3 * m] * g[3 * m] - xi[3 * m] * h[3 * m];

@@ -1,5 +1,7 @@
 #include "ThreeWayTransform.h"
 
+#include "IndependentIterations.h"
+
 #include <cmath>
 
 namespace
@@ -59,6 +61,7 @@ void ThreeWayTransform::combineForward (float* outReal, float* outImaginary, siz
     float* __restrict x1i = outImaginary + n;
     float* __restrict x2r = outReal + 2 * n;
     float* __restrict x2i = outImaginary + 2 * n;
+    INDEPENDENT_ITERATIONS
     for (size_t k = from; k < to; ++k)
     {
         const float br = f1r[k] * t1r[k] - f1i[k] * t1i[k], bi = f1r[k] * t1i[k] + f1i[k] * t1r[k];
@@ -90,6 +93,7 @@ void ThreeWayTransform::combineInverseMiddle (float* outReal, float* outImaginar
     const float* __restrict t2i = twiddles[1][1].get();
     float* __restrict yr = outReal;
     float* __restrict yi = outImaginary;
+    INDEPENDENT_ITERATIONS
     for (size_t k = from; k < to; ++k)
     {
         const float br = g1r[k] * t1r[k] + g1i[k] * t1i[k], bi = g1i[k] * t1r[k] - g1r[k] * t1i[k];
