@@ -27,8 +27,8 @@ void LinearPhaseSplitter::prepare (int blockLength)
         *ring = ComplexFft::makeBuffer (2 * numSlots * hopLength);
     for (auto* buffer : { &spectrumReal, &spectrumImaginary })
         *buffer = ComplexFft::makeBuffer (static_cast<size_t> (transform->points()));
-    for (auto* buffer : { &responseReal, &responseImaginary })
-        *buffer = ComplexFft::makeBuffer (hopLength);
+    for (auto* buffer : { &productReal, &productImaginary })
+        *buffer = ComplexFft::makeBuffer (static_cast<size_t> (transform->points()));
 
     clear();
 }
@@ -122,79 +122,81 @@ void LinearPhaseSplitter::runStepsUpTo (int target) noexcept
 void LinearPhaseSplitter::run (Task task, int step) noexcept
 {
     constexpr auto parts = static_cast<int> (ThreeWayTransform::numParts);
-    const bool spectral = task == Task::midSideSpectrum || task == Task::synthSpectrum;
-    if (step < parts)
-        load (task, static_cast<size_t> (step));
-    else if (step < 2 * parts)
+    const auto half = static_cast<size_t> (hop / 2), whole = static_cast<size_t> (hop);
+    auto range = [half, whole] (int which) { return which == 0 ? std::pair { size_t { 0 }, half } : std::pair { half, whole }; };
+
+    if (task == Task::midSideSpectrum || task == Task::synthSpectrum)
     {
-        const auto part = static_cast<size_t> (step - parts);
-        if (spectral)
-            transform->forwardPart (part);
+        if (step < parts)
+            loadWindow (task == Task::midSideSpectrum ? midSideRing : synthRing, static_cast<size_t> (step));
+        else if (step < 2 * parts)
+            transform->forwardPart (static_cast<size_t> (step - parts));
         else
-            transform->inversePart (part);
+        {
+            const auto [from, to] = range (step - 2 * parts);
+            transform->combineForward (spectrumReal.get(), spectrumImaginary.get(), from, to);
+        }
+        return;
     }
-    else
+
+    if (step == 0)
+        loadProduct (task);
+    else if (step < parts)
     {
-        const auto half = static_cast<size_t> (hop / 2);
-        const bool first = step == 2 * parts;
-        combine (task, first ? 0 : half, first ? half : static_cast<size_t> (hop));
-        if (! first && ! spectral)
-            finish (task);
+        const auto [from, to] = range (step - 1);
+        transform->splitInverse (productReal.get(), productImaginary.get(), from, to);
     }
+    else if (step < 2 * parts)
+        transform->inversePart (static_cast<size_t> (step - parts));
+    else if (step == 2 * parts)
+        copyResult (task);
+    else
+        finish (task);
 }
 
-void LinearPhaseSplitter::load (Task task, size_t part) noexcept
+void LinearPhaseSplitter::loadProduct (Task task) noexcept
 {
     switch (task)
     {
-        case Task::midSideSpectrum:
-            loadWindow (midSideRing, part);
-            break;
-        case Task::synthSpectrum:
-            loadWindow (synthRing, part);
-            break;
         case Task::midSideBand0:
-            loadFiltered (part, 0);
+            filter (0);
             break;
         case Task::midSideBand1:
-            loadFiltered (part, 1);
+            filter (1);
             break;
         case Task::midSideBand2:
         case Task::synthBand2:
-            loadFiltered (part, 2);
+            filter (2);
             break;
         case Task::synthLowBands:
-            loadFiltered (part, 0, 1);
+            filter (0, 1);
+            break;
+        case Task::midSideSpectrum:
+        case Task::synthSpectrum:
             break;
     }
 }
 
-void LinearPhaseSplitter::combine (Task task, size_t from, size_t to) noexcept
+void LinearPhaseSplitter::copyResult (Task task) noexcept
 {
-    if (task == Task::midSideSpectrum || task == Task::synthSpectrum)
-    {
-        transform->combineForward (spectrumReal.get(), spectrumImaginary.get(), from, to);
-        return;
-    }
-    transform->combineInverseMiddle (responseReal.get(), responseImaginary.get(), from, to);
     switch (task)
     {
         case Task::midSideBand0:
-            copyParts ({ mid, 0 }, { side, 0 }, from, to);
+            copyParts ({ mid, 0 }, { side, 0 });
             break;
         case Task::midSideBand1:
-            copyParts ({ mid, 1 }, { side, 1 }, from, to);
+            copyParts ({ mid, 1 }, { side, 1 });
             break;
         case Task::midSideBand2:
-            copyParts ({ mid, 2 }, { side, 2 }, from, to);
+            copyParts ({ mid, 2 }, { side, 2 });
             break;
         case Task::synthLowBands:
-            copyParts ({ synth, 0 }, { synth, 1 }, from, to);
+            copyParts ({ synth, 0 }, { synth, 1 });
             break;
         // Band 2 of the synthetic side is the real part alone: the imaginary part is parked
         // in band 3, which the top band overwrites.
         case Task::synthBand2:
-            copyParts ({ synth, 2 }, { synth, 3 }, from, to);
+            copyParts ({ synth, 2 }, { synth, 3 });
             break;
         case Task::midSideSpectrum:
         case Task::synthSpectrum:
@@ -267,51 +269,57 @@ void LinearPhaseSplitter::loadWindow (const ComplexFft::Buffer& ring, size_t par
     gather (beforeWrap, count, first + 3 * beforeWrap - ringPoints);
 }
 
-void LinearPhaseSplitter::loadFiltered (size_t part, size_t kernel) noexcept
+void LinearPhaseSplitter::filter (size_t kernel) noexcept
 {
-    const float* __restrict xr = spectrumReal.get() + part;
-    const float* __restrict xi = spectrumImaginary.get() + part;
-    const float* __restrict g = kernels.gains (kernel).data() + part;
-    float* __restrict yr = transform->partReal (part);
-    float* __restrict yi = transform->partImaginary (part);
+    const float* __restrict xr = spectrumReal.get();
+    const float* __restrict xi = spectrumImaginary.get();
+    const float* __restrict g = kernels.gains (kernel).data();
+    float* __restrict yr = productReal.get();
+    float* __restrict yi = productImaginary.get();
     INDEPENDENT_ITERATIONS
-    for (size_t m = 0; m < static_cast<size_t> (hop); ++m)
+    for (size_t k = 0; k < static_cast<size_t> (transform->points()); ++k)
     {
-        yr[m] = xr[3 * m] * g[3 * m];
-        yi[m] = xi[3 * m] * g[3 * m];
+        yr[k] = xr[k] * g[k];
+        yi[k] = xi[k] * g[k];
     }
 }
 
-void LinearPhaseSplitter::loadFiltered (size_t part, size_t realKernel, size_t imaginaryKernel) noexcept
+void LinearPhaseSplitter::filter (size_t realKernel, size_t imaginaryKernel) noexcept
 {
     // One real signal through two real, even spectra at once: the first band's response
     // comes out as the real part, the second's as the imaginary part.
-    const float* __restrict xr = spectrumReal.get() + part;
-    const float* __restrict xi = spectrumImaginary.get() + part;
-    const float* __restrict g = kernels.gains (realKernel).data() + part;
-    const float* __restrict h = kernels.gains (imaginaryKernel).data() + part;
-    float* __restrict yr = transform->partReal (part);
-    float* __restrict yi = transform->partImaginary (part);
+    const float* __restrict xr = spectrumReal.get();
+    const float* __restrict xi = spectrumImaginary.get();
+    const float* __restrict g = kernels.gains (realKernel).data();
+    const float* __restrict h = kernels.gains (imaginaryKernel).data();
+    float* __restrict yr = productReal.get();
+    float* __restrict yi = productImaginary.get();
     INDEPENDENT_ITERATIONS
-    for (size_t m = 0; m < static_cast<size_t> (hop); ++m)
+    for (size_t k = 0; k < static_cast<size_t> (transform->points()); ++k)
     {
-        yr[m] = xr[3 * m] * g[3 * m] - xi[3 * m] * h[3 * m];
-        yi[m] = xr[3 * m] * h[3 * m] + xi[3 * m] * g[3 * m];
+        yr[k] = xr[k] * g[k] - xi[k] * h[k];
+        yi[k] = xr[k] * h[k] + xi[k] * g[k];
     }
 }
 
-void LinearPhaseSplitter::copyParts (Destination realPart, Destination imaginaryPart, size_t from, size_t to) noexcept
+void LinearPhaseSplitter::copyParts (Destination realPart, Destination imaginaryPart) noexcept
 {
     // The kernels are zero-phase (centred on sample 0, wrapping around) and reach a hop either
-    // side: only the middle hop of the result is free of the circular wrap-around.
-    const float* zr = responseReal.get();
-    const float* zi = responseImaginary.get();
+    // side: only the middle hop of the result is free of the circular wrap-around. Part r of
+    // the result holds its points 3 m + r.
+    const auto h = static_cast<size_t> (hop);
     float* re = computed (realPart.signal) + realPart.band;
     float* im = computed (imaginaryPart.signal) + imaginaryPart.band;
-    for (size_t i = from; i < to; ++i)
+    for (size_t r = 0; r < ThreeWayTransform::numParts; ++r)
     {
-        re[numBands * i] = zr[i];
-        im[numBands * i] = zi[i];
+        const float* zr = transform->resultReal (r);
+        const float* zi = transform->resultImaginary (r);
+        for (size_t m = (h - r + 2) / 3; 3 * m + r < 2 * h; ++m)
+        {
+            const size_t i = 3 * m + r - h;
+            re[numBands * i] = zr[m];
+            im[numBands * i] = zi[m];
+        }
     }
 }
 

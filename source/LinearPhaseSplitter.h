@@ -54,8 +54,9 @@ private:
     static constexpr int numSlots = 4; // three hops transformed, one being written
 
     // A job's convolution tasks, in the order they run, each in steps of a few microseconds:
-    // the input into each of the transform's three parts, the three parts' transforms, and
-    // the radix-3 pass in two halves.
+    // a spectrum is the input into each of the transform's three parts, their transforms and
+    // the radix-3 pass in two halves; a band is the product with its kernel, the radix-3 pass
+    // in two halves, the three parts' transforms, the copy into the bands and what follows.
     static constexpr int stepsPerTask = 8;
     enum class Task
     {
@@ -76,8 +77,8 @@ private:
     void startJob (const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
     void runStepsUpTo (int target) noexcept;
     void run (Task task, int step) noexcept;
-    void load (Task task, size_t part) noexcept;
-    void combine (Task task, size_t from, size_t to) noexcept;
+    void loadProduct (Task task) noexcept;
+    void copyResult (Task task) noexcept;
     void finish (Task task) noexcept;
     void finishMidAndSide() noexcept;
     bool isSilent (size_t signal) const noexcept { return trailingZeros[signal] >= 3 * hop; }
@@ -85,12 +86,11 @@ private:
     void silenceIfNotFinite (size_t signal) noexcept;
     // The job's three hops of a ring, oldest first, decimated into one of the transform's parts.
     void loadWindow (const ComplexFft::Buffer& ring, size_t part) noexcept;
-    // The spectrum through a kernel (or two, one per part of the result), into one part.
-    void loadFiltered (size_t part, size_t kernel) noexcept;
-    void loadFiltered (size_t part, size_t realKernel, size_t imaginaryKernel) noexcept;
-    // Frames `from` to `to` of the inverse's middle hop into the bands its real and imaginary
-    // parts belong to.
-    void copyParts (Destination realPart, Destination imaginaryPart, size_t from, size_t to) noexcept;
+    // The spectrum through a kernel (or two, one per part of the result).
+    void filter (size_t kernel) noexcept;
+    void filter (size_t realKernel, size_t imaginaryKernel) noexcept;
+    // The inverse's middle hop into the bands its real and imaginary parts belong to.
+    void copyParts (Destination realPart, Destination imaginaryPart) noexcept;
     void completeTopBand (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept;
     const float* middleHop (const ComplexFft::Buffer& ring) const noexcept;
     float* computed (size_t signal) noexcept { return output[1 - playing][signal].get(); }
@@ -106,9 +106,9 @@ private:
     // The last four hops as complex points, one hop per slot: mid as the real part and side
     // as the imaginary part (a real kernel keeps them apart), and the synthetic side alone.
     ComplexFft::Buffer midSideRing, synthRing;
-    // A signal's spectrum (1.5 N complex points) and a filtered hop (N / 2), each as real and
-    // imaginary arrays.
-    ComplexFft::Buffer spectrumReal, spectrumImaginary, responseReal, responseImaginary;
+    // A signal's spectrum and its product with a kernel (1.5 N complex points each), as real
+    // and imaginary arrays.
+    ComplexFft::Buffer spectrumReal, spectrumImaginary, productReal, productImaginary;
     // Two sets of a hop's frames of four bands: one playing, one being computed.
     std::array<std::array<ComplexFft::Buffer, numSignals>, 2> output;
     size_t playing = 0;

@@ -77,29 +77,40 @@ void ThreeWayTransform::combineForward (float* outReal, float* outImaginary, siz
     }
 }
 
-void ThreeWayTransform::combineInverseMiddle (float* outReal, float* outImaginary, size_t from, size_t to) const noexcept
+void ThreeWayTransform::splitInverse (const float* inReal, const float* inImaginary, size_t from, size_t to) noexcept
 {
-    // The inverse's roots are the conjugates: point k + H is a - (b + c) / 2 + i sqrt(3)/2
-    // (b - c), with b = conj (w^k) G1 and c = conj (w^2k) G2.
-    const float* __restrict ar = spectra[0][0].get();
-    const float* __restrict ai = spectra[0][1].get();
-    const float* __restrict g1r = spectra[1][0].get();
-    const float* __restrict g1i = spectra[1][1].get();
-    const float* __restrict g2r = spectra[2][0].get();
-    const float* __restrict g2i = spectra[2][1].get();
+    // With a, b, c bins k, k + H, k + 2H and v = conj (w) the inverse's 3H-point root: part 0
+    // is a + b + c, parts 1 and 2 are a - (b + c) / 2 +- i sqrt(3)/2 (b - c), times v^k and
+    // v^2k.
+    const auto n = static_cast<size_t> (size);
+    const float* __restrict ar = inReal;
+    const float* __restrict ai = inImaginary;
+    const float* __restrict br = inReal + n;
+    const float* __restrict bi = inImaginary + n;
+    const float* __restrict cr = inReal + 2 * n;
+    const float* __restrict ci = inImaginary + 2 * n;
     const float* __restrict t1r = twiddles[0][0].get();
     const float* __restrict t1i = twiddles[0][1].get();
     const float* __restrict t2r = twiddles[1][0].get();
     const float* __restrict t2i = twiddles[1][1].get();
-    float* __restrict yr = outReal;
-    float* __restrict yi = outImaginary;
+    float* __restrict q0r = parts[0][0].get();
+    float* __restrict q0i = parts[0][1].get();
+    float* __restrict q1r = parts[1][0].get();
+    float* __restrict q1i = parts[1][1].get();
+    float* __restrict q2r = parts[2][0].get();
+    float* __restrict q2i = parts[2][1].get();
     INDEPENDENT_ITERATIONS
     for (size_t k = from; k < to; ++k)
     {
-        const float br = g1r[k] * t1r[k] + g1i[k] * t1i[k], bi = g1i[k] * t1r[k] - g1r[k] * t1i[k];
-        const float cr = g2r[k] * t2r[k] + g2i[k] * t2i[k], ci = g2i[k] * t2r[k] - g2r[k] * t2i[k];
-        const float sr = br + cr, si = bi + ci, dr = br - cr, di = bi - ci;
-        yr[k] = ar[k] - 0.5f * sr - halfRootThree * di;
-        yi[k] = ai[k] - 0.5f * si + halfRootThree * dr;
+        const float sr = br[k] + cr[k], si = bi[k] + ci[k], dr = br[k] - cr[k], di = bi[k] - ci[k];
+        const float mr = ar[k] - 0.5f * sr, mi = ai[k] - 0.5f * si;
+        const float ur = mr - halfRootThree * di, ui = mi + halfRootThree * dr; // + i sqrt(3)/2 d
+        const float vr = mr + halfRootThree * di, vi = mi - halfRootThree * dr; // - i sqrt(3)/2 d
+        q0r[k] = ar[k] + sr;
+        q0i[k] = ai[k] + si;
+        q1r[k] = ur * t1r[k] + ui * t1i[k];
+        q1i[k] = ui * t1r[k] - ur * t1i[k];
+        q2r[k] = vr * t2r[k] + vi * t2i[k];
+        q2i[k] = vi * t2r[k] - vr * t2i[k];
     }
 }
