@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -155,10 +154,9 @@ void StereoImager::runChunk (float* left, float* right, int numSamples) noexcept
 {
     // A NaN or infinity from the host (a failing plug-in before us, a damaged file) would poison
     // the recursive filters and the analysis sums until the next prepare, so it enters as silence.
-    auto finiteOrSilent = [] (float x) { return std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f; };
     for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
     {
-        const float l = finiteOrSilent (left[i]), r = finiteOrSilent (right[i]);
+        const float l = FiniteSamples::finiteOrSilent (left[i]), r = FiniteSamples::finiteOrSilent (right[i]);
         // Halved before the sum, so that samples near the top of the float range cannot overflow;
         // the same values as halving the sum wherever that does not overflow.
         run.mid[i] = 0.5f * l + 0.5f * r;
@@ -203,16 +201,20 @@ void StereoImager::synthesiseSide (int numSamples) noexcept
     // would make the low end wander.
     const auto n = static_cast<size_t> (numSamples);
     float* const synth = run.synth.data();
+    // The state in locals through the run: as members, every sample would store them and load
+    // them back (the output array could alias them), a memory round trip in the recursion.
+    float previousIn = hpPrevIn, previousOut = hpPrevOut;
+    const float coefficient = hpCoef;
     for (size_t i = 0; i < n; ++i)
     {
-        const float highPassed = (run.mid[i] - hpPrevIn) + hpCoef * hpPrevOut;
-        hpPrevIn = run.mid[i];
-        hpPrevOut = highPassed;
+        const float highPassed = (run.mid[i] - previousIn) + coefficient * previousOut;
+        previousIn = run.mid[i];
+        previousOut = highPassed;
         synth[i] = highPassed;
     }
+    hpPrevIn = previousIn;
     // An overflow would stay in the filter and the diffuser's loops for good.
-    if (! std::isfinite (hpPrevOut))
-        hpPrevOut = 0.0f;
+    hpPrevOut = std::isfinite (previousOut) ? previousOut : 0.0f;
 
     for (auto& stage : diffuser)
     {
@@ -237,55 +239,86 @@ void StereoImager::mixBands (const BandFrames& bands, int numSamples) noexcept
 {
     using Vec = juce::dsp::SIMDRegister<float>;
     static_assert (Vec::SIMDNumElements == numBands, "one lane per band");
+    const auto n = static_cast<size_t> (numSamples);
 
-    // A smoother at rest gives its target on every sample, so it need not be stepped.
-    auto lanes = [] (std::array<LinearSmoother, numBands>& smoothers, bool step) {
-        alignas (16) float values[numBands];
-        for (size_t b = 0; b < numBands; ++b)
-            values[b] = step ? smoothers[b].getNextValue() : smoothers[b].getTargetValue();
-        return Vec::fromRawArray (values);
+    // The run in two passes, each a loop without a branch: the processed side of every band,
+    // then the sums over the bands heard.
+    auto mixRun = [&] (auto widthAt, auto mixAt, auto soloAt) {
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto side = Vec::fromRawArray (bands[BandSplit::side] + numBands * i);
+            const auto synth = Vec::fromRawArray (bands[BandSplit::synth] + numBands * i);
+            const auto processedSide = side + mixAt (i) * (widthAt (i) * (side + synth) - side);
+            processedSide.copyToRawArray (run.processedSide.data() + numBands * i);
+        }
+        // Each sum is added as a four-lane register's sum adds its lanes, lanes 0 and 2 and lanes
+        // 1 and 3 first; written out, the loop vectorises across samples.
+        auto bandSum = [] (const float* solo, const float* frame) {
+            return (solo[0] * frame[0] + solo[2] * frame[2]) + (solo[1] * frame[1] + solo[3] * frame[3]);
+        };
+        const float* mid = bands[BandSplit::mid];
+        const float* side = run.processedSide.data();
+        for (size_t i = 0; i < n; ++i)
+        {
+            const float* solo = soloAt (i);
+            run.midSum[i] = bandSum (solo, mid + numBands * i);
+            run.sideSum[i] = bandSum (solo, side + numBands * i);
+        }
     };
+
     auto resting = [] (const std::array<LinearSmoother, numBands>& smoothers) {
         return std::none_of (smoothers.begin(), smoothers.end(), [] (const LinearSmoother& s) { return s.isSmoothing(); });
     };
-    const bool step = ! (resting (widthSmooth) && resting (mixSmooth) && resting (soloSmooth));
-
-    Vec width = lanes (widthSmooth, false), solo = lanes (soloSmooth, false), mix = lanes (mixSmooth, false);
-    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+    if (resting (widthSmooth) && resting (mixSmooth) && resting (soloSmooth))
     {
-        if (step)
+        // A smoother at rest gives its target on every sample, so it need not be stepped.
+        alignas (16) std::array<float, numBands> width, mix, solo;
+        for (size_t b = 0; b < numBands; ++b)
         {
-            width = lanes (widthSmooth, true);
-            solo = lanes (soloSmooth, true);
-            mix = lanes (mixSmooth, true);
+            width[b] = widthSmooth[b].getTargetValue();
+            mix[b] = mixSmooth[b].getTargetValue();
+            solo[b] = soloSmooth[b].getTargetValue();
         }
-
-        const auto mid = Vec::fromRawArray (bands[BandSplit::mid] + numBands * i);
-        const auto side = Vec::fromRawArray (bands[BandSplit::side] + numBands * i);
-        const auto synth = Vec::fromRawArray (bands[BandSplit::synth] + numBands * i);
-        const auto processedSide = side + mix * (width * (side + synth) - side);
-        processedSide.copyToRawArray (run.processedSide.data() + numBands * i);
-
-        run.midSum[i] = (solo * mid).sum();
-        run.sideSum[i] = (solo * processedSide).sum();
+        const auto widthLanes = Vec::fromRawArray (width.data()), mixLanes = Vec::fromRawArray (mix.data());
+        mixRun ([widthLanes] (size_t) { return widthLanes; }, [mixLanes] (size_t) { return mixLanes; },
+                [&solo] (size_t) { return solo.data(); });
+        return;
     }
+
+    // Moving: each band's values for the whole run first, a smoother at a time.
+    auto stepAll = [n] (std::array<LinearSmoother, numBands>& smoothers, std::array<float, numBands * runLength>& lanes) {
+        for (size_t b = 0; b < numBands; ++b)
+            for (size_t i = 0; i < n; ++i)
+                lanes[numBands * i + b] = smoothers[b].getNextValue();
+    };
+    auto& [width, mix, solo] = run.bandGains;
+    stepAll (widthSmooth, width);
+    stepAll (mixSmooth, mix);
+    stepAll (soloSmooth, solo);
+    auto at = [] (const std::array<float, numBands * runLength>& lanes) {
+        return [&lanes] (size_t i) { return Vec::fromRawArray (lanes.data() + numBands * i); };
+    };
+    mixRun (at (width), at (mix), [&solo] (size_t i) { return solo.data() + numBands * i; });
 }
 
 void StereoImager::measureBands (const BandFrames& bands, int numSamples) noexcept
 {
     const auto n = static_cast<size_t> (numSamples);
     const double* weights = runWeights.data() + (runLength - n);
-    auto accumulate = [n, weights, decay = rhoPowers[n]] (std::array<double, numBands>& sums, const float* frames) {
-        std::array<double, numBands> added {};
-        for (size_t i = 0; i < n; ++i)
+    // The three signals in one pass, each band's sum in a local of its own: the compiler keeps
+    // them in registers, pairs of bands to a register, and shares each weight among them.
+    const float* frames[] = { bands[BandSplit::mid], bands[BandSplit::side], run.processedSide.data() };
+    double added[3][numBands] {};
+    for (size_t i = 0; i < n; ++i)
+        for (size_t signal = 0; signal < 3; ++signal)
             for (size_t b = 0; b < numBands; ++b)
-                added[b] += weights[i] * squared (frames[numBands * i + b]);
+                added[signal][b] += weights[i] * squared (frames[signal][numBands * i + b]);
+
+    const double decay = rhoPowers[n];
+    std::array<double, numBands>* sums[] = { &bandMidEnergy, &bandSideEnergyIn, &bandSideEnergyOut };
+    for (size_t signal = 0; signal < 3; ++signal)
         for (size_t b = 0; b < numBands; ++b)
-            sums[b] = decay * sums[b] + added[b];
-    };
-    accumulate (bandMidEnergy, bands[BandSplit::mid]);
-    accumulate (bandSideEnergyIn, bands[BandSplit::side]);
-    accumulate (bandSideEnergyOut, run.processedSide.data());
+            (*sums[signal])[b] = decay * (*sums[signal])[b] + added[signal][b];
 }
 
 void StereoImager::writeOutput (float* left, float* right, int numSamples) noexcept

@@ -125,6 +125,11 @@ private:
         alignas (16) std::array<float, runLength> gain;
         alignas (16) std::array<float, numBands * runLength> processedSide;
         alignas (16) std::array<std::array<float, numBands * runLength>, numSignals> bandFrames;
+        // Each band's width, mix and solo gain for every sample, while any of them moves.
+        struct BandGains
+        {
+            alignas (16) std::array<float, numBands * runLength> width, mix, solo;
+        } bandGains;
     };
     Run run;
 
