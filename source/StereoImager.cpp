@@ -14,9 +14,6 @@ namespace
     constexpr double stereoizeCornerHz = 180.0;
     constexpr double analysisTimeConstantSeconds = 0.3;
     constexpr int scopeDecimation = 8;
-
-    // Analysis sums run in double precision.
-    double squared (float x) noexcept { return static_cast<double> (x) * static_cast<double> (x); }
 }
 
 int StereoImager::blockLengthForRate (double sampleRate) noexcept
@@ -305,20 +302,36 @@ void StereoImager::measureBands (const BandFrames& bands, int numSamples) noexce
 {
     const auto n = static_cast<size_t> (numSamples);
     const double* weights = runWeights.data() + (runLength - n);
-    // The three signals in one pass, each band's sum in a local of its own: the compiler keeps
-    // them in registers, pairs of bands to a register, and shares each weight among them.
-    const float* frames[] = { bands[BandSplit::mid], bands[BandSplit::side], run.processedSide.data() };
-    double added[3][numBands] {};
-    for (size_t i = 0; i < n; ++i)
-        for (size_t signal = 0; signal < 3; ++signal)
+    auto accumulate = [n, weights, decay = rhoPowers[n]] (std::array<double, numBands>& sums, const float* frames) {
+        std::array<double, numBands> added {};
+#if defined(__SSE2__)
+        // Two bands to a register, the sums kept in registers through the run: left to itself
+        // the compiler converts and squares one band at a time and keeps the sums in memory.
+        __m128d lowBands = _mm_setzero_pd(), highBands = _mm_setzero_pd();
+        for (size_t i = 0; i < n; ++i)
+        {
+            const __m128 frame = _mm_loadu_ps (frames + numBands * i);
+            const __m128d low = _mm_cvtps_pd (frame), high = _mm_cvtps_pd (_mm_movehl_ps (frame, frame));
+            const __m128d weight = _mm_set1_pd (weights[i]);
+            lowBands = _mm_add_pd (lowBands, _mm_mul_pd (weight, _mm_mul_pd (low, low)));
+            highBands = _mm_add_pd (highBands, _mm_mul_pd (weight, _mm_mul_pd (high, high)));
+        }
+        _mm_storeu_pd (added.data(), lowBands);
+        _mm_storeu_pd (added.data() + 2, highBands);
+#else
+        for (size_t i = 0; i < n; ++i)
             for (size_t b = 0; b < numBands; ++b)
-                added[signal][b] += weights[i] * squared (frames[signal][numBands * i + b]);
-
-    const double decay = rhoPowers[n];
-    std::array<double, numBands>* sums[] = { &bandMidEnergy, &bandSideEnergyIn, &bandSideEnergyOut };
-    for (size_t signal = 0; signal < 3; ++signal)
+            {
+                const auto x = static_cast<double> (frames[numBands * i + b]);
+                added[b] += weights[i] * (x * x);
+            }
+#endif
         for (size_t b = 0; b < numBands; ++b)
-            (*sums[signal])[b] = decay * (*sums[signal])[b] + added[signal][b];
+            sums[b] = decay * sums[b] + added[b];
+    };
+    accumulate (bandMidEnergy, bands[BandSplit::mid]);
+    accumulate (bandSideEnergyIn, bands[BandSplit::side]);
+    accumulate (bandSideEnergyOut, run.processedSide.data());
 }
 
 void StereoImager::writeOutput (float* left, float* right, int numSamples) noexcept
@@ -396,7 +409,29 @@ void StereoImager::measureOutput (const float* left, const float* right, int num
     const auto n = static_cast<size_t> (numSamples);
     const double* weights = runWeights.data() + (runLength - n);
     double lr = 0.0, ll = 0.0, rr = 0.0;
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Two samples to a register, even and odd ones summed apart until the end of the run: a chain
+    // of additions in order could not use the vector lanes. The sums round a little differently
+    // from one sum in order, which a meter never shows.
+    __m128d lrPairs = _mm_setzero_pd(), llPairs = _mm_setzero_pd(), rrPairs = _mm_setzero_pd();
+    auto addPair = [&] (__m128d l, __m128d r, __m128d w) {
+        lrPairs = _mm_add_pd (lrPairs, _mm_mul_pd (w, _mm_mul_pd (l, r)));
+        llPairs = _mm_add_pd (llPairs, _mm_mul_pd (w, _mm_mul_pd (l, l)));
+        rrPairs = _mm_add_pd (rrPairs, _mm_mul_pd (w, _mm_mul_pd (r, r)));
+    };
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 l = _mm_loadu_ps (left + i), r = _mm_loadu_ps (right + i);
+        addPair (_mm_cvtps_pd (l), _mm_cvtps_pd (r), _mm_loadu_pd (weights + i));
+        addPair (_mm_cvtps_pd (_mm_movehl_ps (l, l)), _mm_cvtps_pd (_mm_movehl_ps (r, r)), _mm_loadu_pd (weights + i + 2));
+    }
+    auto laneSum = [] (__m128d pair) { return _mm_cvtsd_f64 (_mm_add_sd (pair, _mm_unpackhi_pd (pair, pair))); };
+    lr = laneSum (lrPairs);
+    ll = laneSum (llPairs);
+    rr = laneSum (rrPairs);
+#endif
+    for (; i < n; ++i)
     {
         const auto l = static_cast<double> (left[i]), r = static_cast<double> (right[i]);
         lr += weights[i] * (l * r);
