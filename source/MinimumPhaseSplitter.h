@@ -49,8 +49,8 @@ public:
 private:
     // One lane per signal: mid, side and synthetic side never share state, and run together.
     LinkwitzRileyLanes xoverLow, xoverMid, xoverHigh, allpassLow, allpassHigh;
-    BandSplit::Crossovers applied {}; // none after prepare, so the first call always sets them
-    Instructions allowedInstructions;
+    BandSplit::Crossovers applied {};                  // none after prepare, so the first call always sets them
+    [[maybe_unused]] Instructions allowedInstructions; // only x86 builds have a choice
     bool avx = false;
 
     using Lanes = LinkwitzRileyLanes::Lanes;

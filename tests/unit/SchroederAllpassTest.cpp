@@ -15,7 +15,7 @@ TEST (SchroederAllpass, ForgetsALineThatOverflowedWhereverTheRunsWroteIt)
     struct Case
     {
         int before;            // samples run and checked first, to move the write position
-        std::vector<int> runs; // then these runs, unchecked, the last sample of the last infinite
+        std::vector<int> runs; // then these runs, unchecked, the first sample of the last infinite
     };
     const Case cases[] = { { 0, { 3 } }, { 5, { 3 } }, { 8, { 4 } }, { 7, { 25 } }, { 2, { 6, 6 } }, { 9, { 1 } }, { 3, { 1, 9, 1 } } };
 
@@ -32,7 +32,7 @@ TEST (SchroederAllpass, ForgetsALineThatOverflowedWhereverTheRunsWroteIt)
         {
             signal.assign (static_cast<size_t> (c.runs[r]), 0.25f);
             if (r + 1 == c.runs.size())
-                signal.back() = std::numeric_limits<float>::infinity();
+                signal.front() = std::numeric_limits<float>::infinity();
             stage.process (signal.data(), c.runs[r]);
         }
         stage.clearIfNotFinite();
