@@ -302,36 +302,47 @@ void StereoImager::measureBands (const BandFrames& bands, int numSamples) noexce
 {
     const auto n = static_cast<size_t> (numSamples);
     const double* weights = runWeights.data() + (runLength - n);
-    auto accumulate = [n, weights, decay = rhoPowers[n]] (std::array<double, numBands>& sums, const float* frames) {
-        std::array<double, numBands> added {};
+    constexpr size_t numMeasured = 3;
+    const std::array<const float*, numMeasured> frames { bands[BandSplit::mid], bands[BandSplit::side], run.processedSide.data() };
+    std::array<std::array<double, numBands>, numMeasured> added {};
 #if defined(__SSE2__)
-        // Two bands to a register, the sums kept in registers through the run: left to itself
-        // the compiler converts and squares one band at a time and keeps the sums in memory.
-        __m128d lowBands = _mm_setzero_pd(), highBands = _mm_setzero_pd();
-        for (size_t i = 0; i < n; ++i)
+    // Two bands to a register and the three signals in one pass, so that the sums stay in
+    // registers and each weight is loaded once: left to itself the compiler converts and
+    // squares one band at a time and keeps the sums in memory.
+    __m128d lowBands[numMeasured], highBands[numMeasured];
+    for (size_t signal = 0; signal < numMeasured; ++signal)
+        lowBands[signal] = highBands[signal] = _mm_setzero_pd();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const __m128d weight = _mm_set1_pd (weights[i]);
+        for (size_t signal = 0; signal < numMeasured; ++signal)
         {
-            const __m128 frame = _mm_loadu_ps (frames + numBands * i);
+            const __m128 frame = _mm_loadu_ps (frames[signal] + numBands * i);
             const __m128d low = _mm_cvtps_pd (frame), high = _mm_cvtps_pd (_mm_movehl_ps (frame, frame));
-            const __m128d weight = _mm_set1_pd (weights[i]);
-            lowBands = _mm_add_pd (lowBands, _mm_mul_pd (weight, _mm_mul_pd (low, low)));
-            highBands = _mm_add_pd (highBands, _mm_mul_pd (weight, _mm_mul_pd (high, high)));
+            lowBands[signal] = _mm_add_pd (lowBands[signal], _mm_mul_pd (weight, _mm_mul_pd (low, low)));
+            highBands[signal] = _mm_add_pd (highBands[signal], _mm_mul_pd (weight, _mm_mul_pd (high, high)));
         }
-        _mm_storeu_pd (added.data(), lowBands);
-        _mm_storeu_pd (added.data() + 2, highBands);
+    }
+    for (size_t signal = 0; signal < numMeasured; ++signal)
+    {
+        _mm_storeu_pd (added[signal].data(), lowBands[signal]);
+        _mm_storeu_pd (added[signal].data() + 2, highBands[signal]);
+    }
 #else
-        for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i)
+        for (size_t signal = 0; signal < numMeasured; ++signal)
             for (size_t b = 0; b < numBands; ++b)
             {
-                const auto x = static_cast<double> (frames[numBands * i + b]);
-                added[b] += weights[i] * (x * x);
+                const auto x = static_cast<double> (frames[signal][numBands * i + b]);
+                added[signal][b] += weights[i] * (x * x);
             }
 #endif
+
+    const double decay = rhoPowers[n];
+    const std::array<std::array<double, numBands>*, numMeasured> sums { &bandMidEnergy, &bandSideEnergyIn, &bandSideEnergyOut };
+    for (size_t signal = 0; signal < numMeasured; ++signal)
         for (size_t b = 0; b < numBands; ++b)
-            sums[b] = decay * sums[b] + added[b];
-    };
-    accumulate (bandMidEnergy, bands[BandSplit::mid]);
-    accumulate (bandSideEnergyIn, bands[BandSplit::side]);
-    accumulate (bandSideEnergyOut, run.processedSide.data());
+            (*sums[signal])[b] = decay * (*sums[signal])[b] + added[signal][b];
 }
 
 void StereoImager::writeOutput (float* left, float* right, int numSamples) noexcept
