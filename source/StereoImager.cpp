@@ -371,15 +371,39 @@ void StereoImager::writeOutput (float* left, float* right, int numSamples) noexc
     const float degrees = rotateSmooth.getTargetValue(), mono = monoSmooth.getTargetValue();
     const float gain = outSmooth.getTargetValue();
     std::fill (gains, gains + n, gain);
-    if (std::abs (degrees) > 0.01f || mono > 0.001f)
+    if (isRotation (degrees) || isFold (mono))
     {
+        // Each step a pass of its own over the run, in the order rotateAndFold takes them, so
+        // that every pass is branch-free array arithmetic.
         for (size_t i = 0; i < n; ++i)
         {
-            float l = midSum[i] + sideSum[i];
-            float r = midSum[i] - sideSum[i];
-            rotateAndFold (l, r, degrees, mono);
-            left[i] = l * gain;
-            right[i] = r * gain;
+            left[i] = midSum[i] + sideSum[i];
+            right[i] = midSum[i] - sideSum[i];
+        }
+        if (isRotation (degrees))
+        {
+            setRotation (degrees);
+            const float c = rotationCos, s = rotationSin;
+            for (size_t i = 0; i < n; ++i)
+            {
+                const float l = left[i], r = right[i];
+                left[i] = l * c - r * s;
+                right[i] = l * s + r * c;
+            }
+        }
+        if (isFold (mono))
+        {
+            for (size_t i = 0; i < n; ++i)
+            {
+                const float centre = 0.5f * left[i] + 0.5f * right[i];
+                left[i] += mono * (centre - left[i]);
+                right[i] += mono * (centre - right[i]);
+            }
+        }
+        for (size_t i = 0; i < n; ++i)
+        {
+            left[i] *= gain;
+            right[i] *= gain;
         }
         return;
     }
@@ -390,24 +414,29 @@ void StereoImager::writeOutput (float* left, float* right, int numSamples) noexc
     }
 }
 
+void StereoImager::setRotation (float degrees) noexcept
+{
+    if (degrees != rotationDegrees)
+    {
+        rotationDegrees = degrees;
+        const float theta = degrees * juce::MathConstants<float>::pi / 180.0f;
+        rotationCos = std::cos (theta);
+        rotationSin = std::sin (theta);
+    }
+}
+
 void StereoImager::rotateAndFold (float& left, float& right, float degrees, float mono) noexcept
 {
-    if (std::abs (degrees) > 0.01f)
+    if (isRotation (degrees))
     {
-        if (degrees != rotationDegrees)
-        {
-            rotationDegrees = degrees;
-            const float theta = degrees * juce::MathConstants<float>::pi / 180.0f;
-            rotationCos = std::cos (theta);
-            rotationSin = std::sin (theta);
-        }
+        setRotation (degrees);
         const float rotatedLeft = left * rotationCos - right * rotationSin;
         const float rotatedRight = left * rotationSin + right * rotationCos;
         left = rotatedLeft;
         right = rotatedRight;
     }
 
-    if (mono > 0.001f)
+    if (isFold (mono))
     {
         const float centre = 0.5f * left + 0.5f * right;
         left += mono * (centre - left);

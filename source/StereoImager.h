@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 
 #include "BandSplit.h"
 #include "LinearPhaseSplitter.h"
@@ -100,6 +101,10 @@ private:
     void mixBands (const BandFrames& bands, int numSamples) noexcept;
     void writeOutput (float* left, float* right, int numSamples) noexcept;
     void rotateAndFold (float& left, float& right, float degrees, float mono) noexcept;
+    // Angles and fold amounts this close to zero leave the signal as it is.
+    static bool isRotation (float degrees) noexcept { return std::abs (degrees) > 0.01f; }
+    static bool isFold (float mono) noexcept { return mono > 0.001f; }
+    void setRotation (float degrees) noexcept;
     void measureOutput (const float* left, const float* right, int numSamples) noexcept;
     void measureBands (const BandFrames& bands, int numSamples) noexcept;
     void feedScope (const float* left, const float* right, const float* midFrames, int numSamples) noexcept;
