@@ -1,13 +1,8 @@
 #include "MinimumPhaseAvx.h"
 
-#if DAREDO_HAS_AVX_STAGES
+#if DAREDO_HAS_AVX_PATHS
 
 #include <immintrin.h>
-
-// A target attribute on each function rather than -mavx for the whole file: the framework's
-// inline functions this file calls would otherwise be compiled for AVX here too, and the
-// linker may keep that copy for every caller, CPUs without AVX included.
-#define DAREDO_AVX __attribute__ ((target ("avx")))
 
 namespace MinimumPhaseAvx
 {
@@ -23,12 +18,12 @@ namespace MinimumPhaseAvx
             Wide s1, s2, s3, s4;
         };
 
-        DAREDO_AVX Wide join (Lanes lower, Lanes upper) noexcept
+        DAREDO_AVX_FUNCTION Wide join (Lanes lower, Lanes upper) noexcept
         {
             return _mm256_insertf128_ps (_mm256_castps128_ps256 (lower.value), upper.value, 1);
         }
 
-        DAREDO_AVX FilterPair pair (LinkwitzRileyLanes& lower, LinkwitzRileyLanes& upper) noexcept
+        DAREDO_AVX_FUNCTION FilterPair pair (LinkwitzRileyLanes& lower, LinkwitzRileyLanes& upper) noexcept
         {
             const auto& a = lower.coefficients();
             const auto& b = upper.coefficients();
@@ -38,7 +33,7 @@ namespace MinimumPhaseAvx
                      join (x.s1, y.s1), join (x.s2, y.s2), join (x.s3, y.s3), join (x.s4, y.s4) };
         }
 
-        DAREDO_AVX void unpair (const FilterPair& filters, LinkwitzRileyLanes& lower, LinkwitzRileyLanes& upper) noexcept
+        DAREDO_AVX_FUNCTION void unpair (const FilterPair& filters, LinkwitzRileyLanes& lower, LinkwitzRileyLanes& upper) noexcept
         {
             auto& x = lower.state();
             auto& y = upper.state();
@@ -58,7 +53,7 @@ namespace MinimumPhaseAvx
             Wide high, band, low;
         };
 
-        DAREDO_AVX SectionOutputs runSection (const FilterPair& f, Wide input, Wide& sA, Wide& sB) noexcept
+        DAREDO_AVX_FUNCTION SectionOutputs runSection (const FilterPair& f, Wide input, Wide& sA, Wide& sB) noexcept
         {
             const Wide yH = (input - f.r2PlusG * sA - sB) * f.h;
             const Wide yB = f.g * yH + sA;
@@ -69,14 +64,9 @@ namespace MinimumPhaseAvx
         }
     }
 
-    bool supported() noexcept
-    {
-        return __builtin_cpu_supports ("avx");
-    }
-
-    DAREDO_AVX void splitFirstStage (LinkwitzRileyLanes& mid, LinkwitzRileyLanes& lowBranchAllpass,
-                                     LinkwitzRileyLanes& highBranchAllpass, const Inputs& in, int length, Lanes* lowBranch,
-                                     Lanes* highBranch) noexcept
+    DAREDO_AVX_FUNCTION void splitFirstStage (LinkwitzRileyLanes& mid, LinkwitzRileyLanes& lowBranchAllpass,
+                                              LinkwitzRileyLanes& highBranchAllpass, const Inputs& in, int length, Lanes* lowBranch,
+                                              Lanes* highBranch) noexcept
     {
         auto split = mid;
         auto allpasses = pair (lowBranchAllpass, highBranchAllpass);
@@ -94,8 +84,8 @@ namespace MinimumPhaseAvx
         unpair (allpasses, lowBranchAllpass, highBranchAllpass);
     }
 
-    DAREDO_AVX void splitSecondStage (LinkwitzRileyLanes& low, LinkwitzRileyLanes& high, const Lanes* lowBranch,
-                                      const Lanes* highBranch, int length, const Frames& frames) noexcept
+    DAREDO_AVX_FUNCTION void splitSecondStage (LinkwitzRileyLanes& low, LinkwitzRileyLanes& high, const Lanes* lowBranch,
+                                               const Lanes* highBranch, int length, const Frames& frames) noexcept
     {
         auto crossovers = pair (low, high);
         auto& f = crossovers;

@@ -12,8 +12,8 @@ void MinimumPhaseSplitter::prepare (double sampleRate)
     allpassHigh.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
     applied = {};
 
-#if DAREDO_HAS_AVX_STAGES
-    avx = allowedInstructions == Instructions::best && MinimumPhaseAvx::supported();
+#if DAREDO_HAS_AVX_PATHS
+    avx = allowedInstructions == Instructions::best && CpuFeatures::hasAvx();
 #endif
 }
 
@@ -53,7 +53,7 @@ void MinimumPhaseSplitter::process (const std::array<const float*, BandSplit::nu
         const std::array<float*, BandSplit::numSignals> runFrames { frames[0] + BandSplit::numBands * at,
                                                                     frames[1] + BandSplit::numBands * at,
                                                                     frames[2] + BandSplit::numBands * at };
-#if DAREDO_HAS_AVX_STAGES
+#if DAREDO_HAS_AVX_PATHS
         if (avx)
         {
             // Each branch is turned by the all-pass of the split made in the other branch.

@@ -1,5 +1,6 @@
 #include "StereoImager.h"
 
+#include "BandEnergy.h"
 #include "FiniteSamples.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -34,6 +35,9 @@ void StereoImager::prepare (double sampleRate, int)
 
     minPhase.prepare (sampleRate);
     applyCrossovers();
+#if DAREDO_HAS_AVX_PATHS
+    avxBandEnergy = CpuFeatures::hasAvx();
+#endif
 
     const double rho = std::exp (-1.0 / (analysisTimeConstantSeconds * sampleRate));
     for (size_t k = 0; k < rhoPowers.size(); ++k)
@@ -302,45 +306,17 @@ void StereoImager::measureBands (const BandFrames& bands, int numSamples) noexce
 {
     const auto n = static_cast<size_t> (numSamples);
     const double* weights = runWeights.data() + (runLength - n);
-    constexpr size_t numMeasured = 3;
-    const std::array<const float*, numMeasured> frames { bands[BandSplit::mid], bands[BandSplit::side], run.processedSide.data() };
-    std::array<std::array<double, numBands>, numMeasured> added {};
-#if defined(__SSE2__)
-    // Two bands to a register and the three signals in one pass, so that the sums stay in
-    // registers and each weight is loaded once: left to itself the compiler converts and
-    // squares one band at a time and keeps the sums in memory.
-    __m128d lowBands[numMeasured], highBands[numMeasured];
-    for (size_t signal = 0; signal < numMeasured; ++signal)
-        lowBands[signal] = highBands[signal] = _mm_setzero_pd();
-    for (size_t i = 0; i < n; ++i)
-    {
-        const __m128d weight = _mm_set1_pd (weights[i]);
-        for (size_t signal = 0; signal < numMeasured; ++signal)
-        {
-            const __m128 frame = _mm_loadu_ps (frames[signal] + numBands * i);
-            const __m128d low = _mm_cvtps_pd (frame), high = _mm_cvtps_pd (_mm_movehl_ps (frame, frame));
-            lowBands[signal] = _mm_add_pd (lowBands[signal], _mm_mul_pd (weight, _mm_mul_pd (low, low)));
-            highBands[signal] = _mm_add_pd (highBands[signal], _mm_mul_pd (weight, _mm_mul_pd (high, high)));
-        }
-    }
-    for (size_t signal = 0; signal < numMeasured; ++signal)
-    {
-        _mm_storeu_pd (added[signal].data(), lowBands[signal]);
-        _mm_storeu_pd (added[signal].data() + 2, highBands[signal]);
-    }
+    const BandEnergy::Frames frames { bands[BandSplit::mid], bands[BandSplit::side], run.processedSide.data() };
+#if DAREDO_HAS_AVX_PATHS
+    const auto added = avxBandEnergy ? BandEnergy::weightedAvx (frames, weights, n) : BandEnergy::weighted (frames, weights, n);
 #else
-    for (size_t i = 0; i < n; ++i)
-        for (size_t signal = 0; signal < numMeasured; ++signal)
-            for (size_t b = 0; b < numBands; ++b)
-            {
-                const auto x = static_cast<double> (frames[signal][numBands * i + b]);
-                added[signal][b] += weights[i] * (x * x);
-            }
+    const auto added = BandEnergy::weighted (frames, weights, n);
 #endif
 
     const double decay = rhoPowers[n];
-    const std::array<std::array<double, numBands>*, numMeasured> sums { &bandMidEnergy, &bandSideEnergyIn, &bandSideEnergyOut };
-    for (size_t signal = 0; signal < numMeasured; ++signal)
+    const std::array<std::array<double, numBands>*, BandEnergy::numMeasured> sums { &bandMidEnergy, &bandSideEnergyIn,
+                                                                                    &bandSideEnergyOut };
+    for (size_t signal = 0; signal < BandEnergy::numMeasured; ++signal)
         for (size_t b = 0; b < numBands; ++b)
             (*sums[signal])[b] = decay * (*sums[signal])[b] + added[signal][b];
 }
