@@ -12,19 +12,37 @@
 // holds either never recovers on its own.
 namespace FiniteSamples
 {
-    // Whether every sample is finite. Reads the exponent bits (all ones only for infinity and
-    // NaN), so that the loop vectorises as integer arithmetic and costs little per run.
-    inline bool all (const float* samples, std::size_t count) noexcept
+    // Whether a float given as its bits is finite: its exponent bits are all ones only for
+    // infinity and NaN. Integer arithmetic, so that loops over samples vectorise.
+    inline bool isFiniteBits (std::uint32_t bits) noexcept
     {
         constexpr std::uint32_t exponent = 0x7f800000u;
+        return (bits & exponent) != exponent;
+    }
+
+    // Whether every sample is finite; costs little per run.
+    inline bool all (const float* samples, std::size_t count) noexcept
+    {
         std::uint32_t notFinite = 0;
         for (std::size_t i = 0; i < count; ++i)
         {
             std::uint32_t bits;
             std::memcpy (&bits, samples + i, sizeof bits);
-            notFinite |= (bits & exponent) == exponent ? 1u : 0u;
+            notFinite |= isFiniteBits (bits) ? 0u : 1u;
         }
         return notFinite == 0;
+    }
+
+    // Infinity and NaN become silence, anything else stays. A mask on the bits rather than a
+    // choice: loops over samples then vectorise (a branch or a select on a float comparison,
+    // which may trap on NaN, keeps them scalar).
+    inline float finiteOrSilent (float sample) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &sample, sizeof bits);
+        bits &= 0u - static_cast<std::uint32_t> (isFiniteBits (bits));
+        std::memcpy (&sample, &bits, sizeof bits);
+        return sample;
     }
 
     // Infinity becomes the largest float of its sign, NaN becomes silence.

@@ -18,6 +18,21 @@ public:
 
     LinkwitzRileyLanes() { update(); }
 
+    // One sample of each of three channels, built in a register. Written to a small array and
+    // loaded from it, the vector would wait on three stores every sample (the load cannot be
+    // forwarded from them), which costs more than the filter step it feeds.
+    static Lanes fromChannels (float first, float second, float third) noexcept
+    {
+#if defined(__SSE2__) && ! defined(__AVX2__)
+        return Lanes::fromNative (_mm_setr_ps (first, second, third, 0.0f));
+#elif defined(__ARM_NEON) || defined(__ARM_NEON__)
+        return Lanes::fromNative (vsetq_lane_f32 (third, vsetq_lane_f32 (second, vsetq_lane_f32 (first, vdupq_n_f32 (0.0f), 0), 1), 2));
+#else
+        alignas (16) float lanes[maxChannels] = { first, second, third };
+        return Lanes::fromRawArray (lanes);
+#endif
+    }
+
     void setType (Type newType) noexcept { filterType = newType; }
     Type getType() const noexcept { return filterType; }
 
@@ -29,9 +44,24 @@ public:
     // Resets the state if it holds infinity or NaN, which the recursion would keep for good.
     void clearIfNotFinite() noexcept;
 
+    // The coefficients and the state of the two sections, lane by lane. A kernel that runs
+    // two of these filters side by side in wider registers reads and writes them directly.
+    struct Coefficients
+    {
+        Lanes g, r2, r2PlusG, h;
+    };
+    struct State
+    {
+        Lanes s1, s2, s3, s4;
+    };
+    const Coefficients& coefficients() const noexcept { return coefficient; }
+    State& state() noexcept { return sections; }
+
     // The low-pass output and its complement (the all-pass response minus the low-pass).
     void processSample (Lanes input, Lanes& outputLow, Lanes& outputHigh) noexcept
     {
+        const auto [g, r2, r2PlusG, h] = coefficient;
+        auto& [s1, s2, s3, s4] = sections;
         const auto yH = (input - r2PlusG * s1 - s2) * h;
         const auto yB = g * yH + s1;
         s1 = g * yH + yB;
@@ -51,6 +81,8 @@ public:
     // The one-output response of the filter's type.
     Lanes processSample (Lanes input) noexcept
     {
+        const auto [g, r2, r2PlusG, h] = coefficient;
+        auto& [s1, s2, s3, s4] = sections;
         const auto yH = (input - r2PlusG * s1 - s2) * h;
         const auto yB = g * yH + s1;
         s1 = g * yH + yB;
@@ -76,6 +108,6 @@ private:
     float cutoffFrequency = 2000.0f;
     double sampleRate = 44100.0;
 
-    Lanes g, r2, r2PlusG, h;
-    Lanes s1, s2, s3, s4;
+    Coefficients coefficient;
+    State sections;
 };

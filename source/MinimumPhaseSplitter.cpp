@@ -1,5 +1,7 @@
 #include "MinimumPhaseSplitter.h"
 
+#include "MinimumPhaseAvx.h"
+
 void MinimumPhaseSplitter::prepare (double sampleRate)
 {
     const juce::dsp::ProcessSpec spec { sampleRate, 1, static_cast<juce::uint32> (BandSplit::numSignals) };
@@ -9,6 +11,10 @@ void MinimumPhaseSplitter::prepare (double sampleRate)
     allpassLow.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
     allpassHigh.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
     applied = {};
+
+#if DAREDO_HAS_AVX_PATHS
+    avx = allowedInstructions == Instructions::best && CpuFeatures::hasAvx();
+#endif
 }
 
 void MinimumPhaseSplitter::reset() noexcept
@@ -43,9 +49,23 @@ void MinimumPhaseSplitter::process (const std::array<const float*, BandSplit::nu
     {
         const int length = std::min (numSamples - done, maxRun);
         const auto at = static_cast<size_t> (done);
-        splitFirstStage ({ in[0] + at, in[1] + at, in[2] + at }, length);
-        splitSecondStage (length, { frames[0] + BandSplit::numBands * at, frames[1] + BandSplit::numBands * at,
-                                    frames[2] + BandSplit::numBands * at });
+        const std::array<const float*, BandSplit::numSignals> runIn { in[0] + at, in[1] + at, in[2] + at };
+        const std::array<float*, BandSplit::numSignals> runFrames { frames[0] + BandSplit::numBands * at,
+                                                                    frames[1] + BandSplit::numBands * at,
+                                                                    frames[2] + BandSplit::numBands * at };
+#if DAREDO_HAS_AVX_PATHS
+        if (avx)
+        {
+            // Each branch is turned by the all-pass of the split made in the other branch.
+            MinimumPhaseAvx::splitFirstStage (xoverMid, allpassHigh, allpassLow, runIn, length, lowBranch.data(), highBranch.data());
+            MinimumPhaseAvx::splitSecondStage (xoverLow, xoverHigh, lowBranch.data(), highBranch.data(), length, runFrames);
+        }
+        else
+#endif
+        {
+            splitFirstStage (runIn, length);
+            splitSecondStage (length, runFrames);
+        }
         // Input near the top of the float range can overflow the recursions.
         clearIfNotFinite();
     }
@@ -60,9 +80,8 @@ void MinimumPhaseSplitter::splitFirstStage (const std::array<const float*, BandS
     auto mid = xoverMid, lowAllpass = allpassLow, highAllpass = allpassHigh;
     for (size_t i = 0; i < static_cast<size_t> (length); ++i)
     {
-        alignas (16) float signals[Lanes::SIMDNumElements] = { in[0][i], in[1][i], in[2][i] };
         Lanes low, high;
-        mid.processSample (Lanes::fromRawArray (signals), low, high);
+        mid.processSample (LinkwitzRileyLanes::fromChannels (in[0][i], in[1][i], in[2][i]), low, high);
 
         // Each branch is turned by the all-pass of the split made in the other branch, so
         // that all four bands carry the same phase and sum back to a flat response.
@@ -74,6 +93,27 @@ void MinimumPhaseSplitter::splitFirstStage (const std::array<const float*, BandS
     allpassHigh = highAllpass;
 }
 
+// From one register per band (lanes: signals) to one frame per signal (lanes: bands).
+void MinimumPhaseSplitter::storeFrames (const std::array<Lanes, BandSplit::numBands>& bands,
+                                        const std::array<float*, BandSplit::numSignals>& frames, size_t at) noexcept
+{
+#if defined(__SSE2__) && ! defined(__AVX2__)
+    // A transpose in registers: through memory, twelve scalar loads would each wait on a store.
+    auto b0 = bands[0].value, b1 = bands[1].value, b2 = bands[2].value, b3 = bands[3].value;
+    _MM_TRANSPOSE4_PS (b0, b1, b2, b3);
+    _mm_store_ps (frames[0] + at, b0);
+    _mm_store_ps (frames[1] + at, b1);
+    _mm_store_ps (frames[2] + at, b2);
+#else
+    alignas (16) float lanes[BandSplit::numBands][Lanes::SIMDNumElements];
+    for (size_t b = 0; b < BandSplit::numBands; ++b)
+        bands[b].copyToRawArray (lanes[b]);
+    for (size_t signal = 0; signal < BandSplit::numSignals; ++signal)
+        for (size_t b = 0; b < BandSplit::numBands; ++b)
+            frames[signal][at + b] = lanes[b][signal];
+#endif
+}
+
 void MinimumPhaseSplitter::splitSecondStage (int length, const std::array<float*, BandSplit::numSignals>& frames) noexcept
 {
     auto low = xoverLow, high = xoverHigh;
@@ -83,13 +123,7 @@ void MinimumPhaseSplitter::splitSecondStage (int length, const std::array<float*
         low.processSample (lowBranch[i], bands[0], bands[1]);
         high.processSample (highBranch[i], bands[2], bands[3]);
 
-        // From one register per band (lanes: signals) to one frame per signal (lanes: bands).
-        alignas (16) float lanes[BandSplit::numBands][Lanes::SIMDNumElements];
-        for (size_t b = 0; b < BandSplit::numBands; ++b)
-            bands[b].copyToRawArray (lanes[b]);
-        for (size_t signal = 0; signal < BandSplit::numSignals; ++signal)
-            for (size_t b = 0; b < BandSplit::numBands; ++b)
-                frames[signal][BandSplit::numBands * i + b] = lanes[b][signal];
+        storeFrames (bands, frames, BandSplit::numBands * i);
     }
     xoverLow = low;
     xoverHigh = high;

@@ -10,6 +10,18 @@
 class MinimumPhaseSplitter
 {
 public:
+    // The instructions the filters may use. With `best`, a CPU with AVX runs pairs of filters
+    // side by side in eight-lane registers; `portable` keeps to the four-lane registers every
+    // CPU of the build's architecture has. Both give the same samples, bit for bit.
+    enum class Instructions
+    {
+        best,
+        portable
+    };
+
+    explicit MinimumPhaseSplitter (Instructions allowed = Instructions::best) noexcept : allowedInstructions (allowed) {}
+
+    // Also looks at the CPU, once, for the instructions to run on.
     void prepare (double sampleRate);
     void reset() noexcept;
     // Resets each filter whose state has become infinite or NaN; done after every run.
@@ -24,6 +36,9 @@ public:
     void process (const std::array<const float*, BandSplit::numSignals>& in, int numSamples,
                   const std::array<float*, BandSplit::numSignals>& frames) noexcept;
 
+    // Whether the filters run on AVX, as chosen by the last prepare.
+    bool usesAvx() const noexcept { return avx; }
+
     // The five filters, for inspection.
     const LinkwitzRileyLanes& lowCrossover() const noexcept { return xoverLow; }
     const LinkwitzRileyLanes& midCrossover() const noexcept { return xoverMid; }
@@ -34,11 +49,15 @@ public:
 private:
     // One lane per signal: mid, side and synthetic side never share state, and run together.
     LinkwitzRileyLanes xoverLow, xoverMid, xoverHigh, allpassLow, allpassHigh;
-    BandSplit::Crossovers applied {}; // none after prepare, so the first call always sets them
+    BandSplit::Crossovers applied {};                  // none after prepare, so the first call always sets them
+    [[maybe_unused]] Instructions allowedInstructions; // only x86 builds have a choice
+    bool avx = false;
 
     using Lanes = LinkwitzRileyLanes::Lanes;
     static constexpr int maxRun = 128;
     void splitFirstStage (const std::array<const float*, BandSplit::numSignals>& in, int length) noexcept;
     void splitSecondStage (int length, const std::array<float*, BandSplit::numSignals>& frames) noexcept;
+    static void storeFrames (const std::array<Lanes, BandSplit::numBands>& bands,
+                             const std::array<float*, BandSplit::numSignals>& frames, size_t at) noexcept;
     std::array<Lanes, maxRun> lowBranch, highBranch; // between the stages
 };

@@ -14,12 +14,14 @@ void SchroederAllpass::prepare (int lengthSamples)
 {
     line.assign (static_cast<size_t> (lengthSamples), 0.0f);
     index = 0;
+    writtenSinceCheck = 0;
 }
 
 void SchroederAllpass::reset() noexcept
 {
     std::fill (line.begin(), line.end(), 0.0f);
     index = 0;
+    writtenSinceCheck = 0;
 }
 
 void SchroederAllpass::process (float* samples, int numSamples) noexcept
@@ -27,6 +29,7 @@ void SchroederAllpass::process (float* samples, int numSamples) noexcept
     if (line.empty())
         return; // not prepared: there is no line to run round
     auto remaining = static_cast<std::size_t> (numSamples);
+    writtenSinceCheck = std::min (writtenSinceCheck + remaining, line.size());
     while (remaining > 0)
     {
         const std::size_t run = std::min (remaining, line.size() - index);
@@ -48,6 +51,12 @@ void SchroederAllpass::process (float* samples, int numSamples) noexcept
 
 void SchroederAllpass::clearIfNotFinite() noexcept
 {
-    if (! FiniteSamples::all (line.data(), line.size()))
+    // The samples written last end just before the write position, and may wrap round.
+    const std::size_t count = writtenSinceCheck;
+    writtenSinceCheck = 0;
+    const std::size_t unwrapped = std::min (count, index);
+    const bool finite = FiniteSamples::all (line.data() + index - unwrapped, unwrapped)
+                        && FiniteSamples::all (line.data() + line.size() - (count - unwrapped), count - unwrapped);
+    if (! finite)
         std::fill (line.begin(), line.end(), 0.0f);
 }

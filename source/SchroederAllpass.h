@@ -21,6 +21,7 @@ public:
     void process (float* samples, int numSamples) noexcept;
 
     // Forgets the delay line if it holds infinity or NaN (an overflow would circulate for good).
+    // Looks only at the samples written since the last look: the rest were finite then.
     void clearIfNotFinite() noexcept;
 
     int length() const noexcept { return static_cast<int> (line.size()); }
@@ -28,5 +29,6 @@ public:
 private:
     std::vector<float> line;
     std::size_t index = 0;
+    std::size_t writtenSinceCheck = 0; // the whole line, as far as anyone has looked
     float gain = 0.6f;
 };

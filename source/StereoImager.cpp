@@ -1,12 +1,12 @@
 #include "StereoImager.h"
 
+#include "BandEnergy.h"
 #include "FiniteSamples.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -15,9 +15,6 @@ namespace
     constexpr double stereoizeCornerHz = 180.0;
     constexpr double analysisTimeConstantSeconds = 0.3;
     constexpr int scopeDecimation = 8;
-
-    // Analysis sums run in double precision.
-    double squared (float x) noexcept { return static_cast<double> (x) * static_cast<double> (x); }
 }
 
 void StereoImager::prepare (double sampleRate, int)
@@ -29,6 +26,9 @@ void StereoImager::prepare (double sampleRate, int)
 
     minPhase.prepare (sampleRate);
     applyCrossovers();
+#if DAREDO_HAS_AVX_PATHS
+    avxBandEnergy = CpuFeatures::hasAvx();
+#endif
 
     const double rho = std::exp (-1.0 / (analysisTimeConstantSeconds * sampleRate));
     for (size_t k = 0; k < rhoPowers.size(); ++k)
@@ -146,10 +146,9 @@ void StereoImager::runChunk (float* left, float* right, int numSamples) noexcept
 {
     // A NaN or infinity from the host (a failing plug-in before us, a damaged file) would poison
     // the recursive filters and the analysis sums until the next prepare, so it enters as silence.
-    auto finiteOrSilent = [] (float x) { return std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f; };
     for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
     {
-        const float l = finiteOrSilent (left[i]), r = finiteOrSilent (right[i]);
+        const float l = FiniteSamples::finiteOrSilent (left[i]), r = FiniteSamples::finiteOrSilent (right[i]);
         // Halved before the sum, so that samples near the top of the float range cannot overflow;
         // the same values as halving the sum wherever that does not overflow.
         run.mid[i] = 0.5f * l + 0.5f * r;
@@ -194,16 +193,20 @@ void StereoImager::synthesiseSide (int numSamples) noexcept
     // would make the low end wander.
     const auto n = static_cast<size_t> (numSamples);
     float* const synth = run.synth.data();
+    // The state in locals through the run: as members, every sample would store them and load
+    // them back (the output array could alias them), a memory round trip in the recursion.
+    float previousIn = hpPrevIn, previousOut = hpPrevOut;
+    const float coefficient = hpCoef;
     for (size_t i = 0; i < n; ++i)
     {
-        const float highPassed = (run.mid[i] - hpPrevIn) + hpCoef * hpPrevOut;
-        hpPrevIn = run.mid[i];
-        hpPrevOut = highPassed;
+        const float highPassed = (run.mid[i] - previousIn) + coefficient * previousOut;
+        previousIn = run.mid[i];
+        previousOut = highPassed;
         synth[i] = highPassed;
     }
+    hpPrevIn = previousIn;
     // An overflow would stay in the filter and the diffuser's loops for good.
-    if (! std::isfinite (hpPrevOut))
-        hpPrevOut = 0.0f;
+    hpPrevOut = std::isfinite (previousOut) ? previousOut : 0.0f;
 
     for (auto& stage : diffuser)
     {
@@ -228,55 +231,85 @@ void StereoImager::mixBands (const BandFrames& bands, int numSamples) noexcept
 {
     using Vec = juce::dsp::SIMDRegister<float>;
     static_assert (Vec::SIMDNumElements == numBands, "one lane per band");
+    const auto n = static_cast<size_t> (numSamples);
 
-    // A smoother at rest gives its target on every sample, so it need not be stepped.
-    auto lanes = [] (std::array<LinearSmoother, numBands>& smoothers, bool step) {
-        alignas (16) float values[numBands];
-        for (size_t b = 0; b < numBands; ++b)
-            values[b] = step ? smoothers[b].getNextValue() : smoothers[b].getTargetValue();
-        return Vec::fromRawArray (values);
+    // The run in two passes, each a loop without a branch: the processed side of every band,
+    // then the sums over the bands heard.
+    auto mixRun = [&] (auto widthAt, auto mixAt, auto soloAt) {
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto side = Vec::fromRawArray (bands[BandSplit::side] + numBands * i);
+            const auto synth = Vec::fromRawArray (bands[BandSplit::synth] + numBands * i);
+            const auto processedSide = side + mixAt (i) * (widthAt (i) * (side + synth) - side);
+            processedSide.copyToRawArray (run.processedSide.data() + numBands * i);
+        }
+        // Each sum is added as a four-lane register's sum adds its lanes, lanes 0 and 2 and lanes
+        // 1 and 3 first; written out, the loop vectorises across samples.
+        auto bandSum = [] (const float* solo, const float* frame) {
+            return (solo[0] * frame[0] + solo[2] * frame[2]) + (solo[1] * frame[1] + solo[3] * frame[3]);
+        };
+        const float* mid = bands[BandSplit::mid];
+        const float* side = run.processedSide.data();
+        for (size_t i = 0; i < n; ++i)
+        {
+            const float* solo = soloAt (i);
+            run.midSum[i] = bandSum (solo, mid + numBands * i);
+            run.sideSum[i] = bandSum (solo, side + numBands * i);
+        }
     };
+
     auto resting = [] (const std::array<LinearSmoother, numBands>& smoothers) {
         return std::none_of (smoothers.begin(), smoothers.end(), [] (const LinearSmoother& s) { return s.isSmoothing(); });
     };
-    const bool step = ! (resting (widthSmooth) && resting (mixSmooth) && resting (soloSmooth));
-
-    Vec width = lanes (widthSmooth, false), solo = lanes (soloSmooth, false), mix = lanes (mixSmooth, false);
-    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+    if (resting (widthSmooth) && resting (mixSmooth) && resting (soloSmooth))
     {
-        if (step)
+        // A smoother at rest gives its target on every sample, so it need not be stepped.
+        alignas (16) std::array<float, numBands> width, mix, solo;
+        for (size_t b = 0; b < numBands; ++b)
         {
-            width = lanes (widthSmooth, true);
-            solo = lanes (soloSmooth, true);
-            mix = lanes (mixSmooth, true);
+            width[b] = widthSmooth[b].getTargetValue();
+            mix[b] = mixSmooth[b].getTargetValue();
+            solo[b] = soloSmooth[b].getTargetValue();
         }
-
-        const auto mid = Vec::fromRawArray (bands[BandSplit::mid] + numBands * i);
-        const auto side = Vec::fromRawArray (bands[BandSplit::side] + numBands * i);
-        const auto synth = Vec::fromRawArray (bands[BandSplit::synth] + numBands * i);
-        const auto processedSide = side + mix * (width * (side + synth) - side);
-        processedSide.copyToRawArray (run.processedSide.data() + numBands * i);
-
-        run.midSum[i] = (solo * mid).sum();
-        run.sideSum[i] = (solo * processedSide).sum();
+        const auto widthLanes = Vec::fromRawArray (width.data()), mixLanes = Vec::fromRawArray (mix.data());
+        mixRun ([widthLanes] (size_t) { return widthLanes; }, [mixLanes] (size_t) { return mixLanes; },
+                [&solo] (size_t) { return solo.data(); });
+        return;
     }
+
+    // Moving: each band's values for the whole run first, a smoother at a time.
+    auto stepAll = [n] (std::array<LinearSmoother, numBands>& smoothers, std::array<float, numBands * runLength>& lanes) {
+        for (size_t b = 0; b < numBands; ++b)
+            for (size_t i = 0; i < n; ++i)
+                lanes[numBands * i + b] = smoothers[b].getNextValue();
+    };
+    auto& [width, mix, solo] = run.bandGains;
+    stepAll (widthSmooth, width);
+    stepAll (mixSmooth, mix);
+    stepAll (soloSmooth, solo);
+    auto at = [] (const std::array<float, numBands * runLength>& lanes) {
+        return [&lanes] (size_t i) { return Vec::fromRawArray (lanes.data() + numBands * i); };
+    };
+    mixRun (at (width), at (mix), [&solo] (size_t i) { return solo.data() + numBands * i; });
 }
 
 void StereoImager::measureBands (const BandFrames& bands, int numSamples) noexcept
 {
     const auto n = static_cast<size_t> (numSamples);
     const double* weights = runWeights.data() + (runLength - n);
-    auto accumulate = [n, weights, decay = rhoPowers[n]] (std::array<double, numBands>& sums, const float* frames) {
-        std::array<double, numBands> added {};
-        for (size_t i = 0; i < n; ++i)
-            for (size_t b = 0; b < numBands; ++b)
-                added[b] += weights[i] * squared (frames[numBands * i + b]);
+    const BandEnergy::Frames frames { bands[BandSplit::mid], bands[BandSplit::side], run.processedSide.data() };
+#if DAREDO_HAS_AVX_PATHS
+    const auto added = avxBandEnergy ? BandEnergy::weightedAvx (frames, weights, n) : BandEnergy::weighted (frames, weights, n);
+#else
+    const auto added = BandEnergy::weighted (frames, weights, n);
+#endif
+
+    const double decay = rhoPowers[n];
+    const std::array<std::array<double, numBands>*, BandEnergy::numMeasured> sums { &bandMidEnergy, &bandSideEnergyIn,
+                                                                                    &bandSideEnergyOut };
+    for (size_t signal = 0; signal < BandEnergy::numMeasured; ++signal)
         for (size_t b = 0; b < numBands; ++b)
-            sums[b] = decay * sums[b] + added[b];
-    };
-    accumulate (bandMidEnergy, bands[BandSplit::mid]);
-    accumulate (bandSideEnergyIn, bands[BandSplit::side]);
-    accumulate (bandSideEnergyOut, run.processedSide.data());
+            (*sums[signal])[b] = decay * (*sums[signal])[b] + added[signal][b];
 }
 
 void StereoImager::writeOutput (float* left, float* right, int numSamples) noexcept
@@ -305,15 +338,39 @@ void StereoImager::writeOutput (float* left, float* right, int numSamples) noexc
     const float degrees = rotateSmooth.getTargetValue(), mono = monoSmooth.getTargetValue();
     const float gain = outSmooth.getTargetValue();
     std::fill (gains, gains + n, gain);
-    if (std::abs (degrees) > 0.01f || mono > 0.001f)
+    if (isRotation (degrees) || isFold (mono))
     {
+        // Each step a pass of its own over the run, in the order rotateAndFold takes them, so
+        // that every pass is branch-free array arithmetic.
         for (size_t i = 0; i < n; ++i)
         {
-            float l = midSum[i] + sideSum[i];
-            float r = midSum[i] - sideSum[i];
-            rotateAndFold (l, r, degrees, mono);
-            left[i] = l * gain;
-            right[i] = r * gain;
+            left[i] = midSum[i] + sideSum[i];
+            right[i] = midSum[i] - sideSum[i];
+        }
+        if (isRotation (degrees))
+        {
+            setRotation (degrees);
+            const float c = rotationCos, s = rotationSin;
+            for (size_t i = 0; i < n; ++i)
+            {
+                const float l = left[i], r = right[i];
+                left[i] = l * c - r * s;
+                right[i] = l * s + r * c;
+            }
+        }
+        if (isFold (mono))
+        {
+            for (size_t i = 0; i < n; ++i)
+            {
+                const float centre = 0.5f * left[i] + 0.5f * right[i];
+                left[i] += mono * (centre - left[i]);
+                right[i] += mono * (centre - right[i]);
+            }
+        }
+        for (size_t i = 0; i < n; ++i)
+        {
+            left[i] *= gain;
+            right[i] *= gain;
         }
         return;
     }
@@ -324,24 +381,29 @@ void StereoImager::writeOutput (float* left, float* right, int numSamples) noexc
     }
 }
 
+void StereoImager::setRotation (float degrees) noexcept
+{
+    if (degrees != rotationDegrees)
+    {
+        rotationDegrees = degrees;
+        const float theta = degrees * juce::MathConstants<float>::pi / 180.0f;
+        rotationCos = std::cos (theta);
+        rotationSin = std::sin (theta);
+    }
+}
+
 void StereoImager::rotateAndFold (float& left, float& right, float degrees, float mono) noexcept
 {
-    if (std::abs (degrees) > 0.01f)
+    if (isRotation (degrees))
     {
-        if (degrees != rotationDegrees)
-        {
-            rotationDegrees = degrees;
-            const float theta = degrees * juce::MathConstants<float>::pi / 180.0f;
-            rotationCos = std::cos (theta);
-            rotationSin = std::sin (theta);
-        }
+        setRotation (degrees);
         const float rotatedLeft = left * rotationCos - right * rotationSin;
         const float rotatedRight = left * rotationSin + right * rotationCos;
         left = rotatedLeft;
         right = rotatedRight;
     }
 
-    if (mono > 0.001f)
+    if (isFold (mono))
     {
         const float centre = 0.5f * left + 0.5f * right;
         left += mono * (centre - left);
@@ -354,7 +416,29 @@ void StereoImager::measureOutput (const float* left, const float* right, int num
     const auto n = static_cast<size_t> (numSamples);
     const double* weights = runWeights.data() + (runLength - n);
     double lr = 0.0, ll = 0.0, rr = 0.0;
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Two samples to a register, even and odd ones summed apart until the end of the run: a chain
+    // of additions in order could not use the vector lanes. The sums round a little differently
+    // from one sum in order, which a meter never shows.
+    __m128d lrPairs = _mm_setzero_pd(), llPairs = _mm_setzero_pd(), rrPairs = _mm_setzero_pd();
+    auto addPair = [&] (__m128d l, __m128d r, __m128d w) {
+        lrPairs = _mm_add_pd (lrPairs, _mm_mul_pd (w, _mm_mul_pd (l, r)));
+        llPairs = _mm_add_pd (llPairs, _mm_mul_pd (w, _mm_mul_pd (l, l)));
+        rrPairs = _mm_add_pd (rrPairs, _mm_mul_pd (w, _mm_mul_pd (r, r)));
+    };
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 l = _mm_loadu_ps (left + i), r = _mm_loadu_ps (right + i);
+        addPair (_mm_cvtps_pd (l), _mm_cvtps_pd (r), _mm_loadu_pd (weights + i));
+        addPair (_mm_cvtps_pd (_mm_movehl_ps (l, l)), _mm_cvtps_pd (_mm_movehl_ps (r, r)), _mm_loadu_pd (weights + i + 2));
+    }
+    auto laneSum = [] (__m128d pair) { return _mm_cvtsd_f64 (_mm_add_sd (pair, _mm_unpackhi_pd (pair, pair))); };
+    lr = laneSum (lrPairs);
+    ll = laneSum (llPairs);
+    rr = laneSum (rrPairs);
+#endif
+    for (; i < n; ++i)
     {
         const auto l = static_cast<double> (left[i]), r = static_cast<double> (right[i]);
         lr += weights[i] * (l * r);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 
 #include "BandSplit.h"
 #include "LinearPhaseSizes.h"
@@ -101,6 +102,10 @@ private:
     void mixBands (const BandFrames& bands, int numSamples) noexcept;
     void writeOutput (float* left, float* right, int numSamples) noexcept;
     void rotateAndFold (float& left, float& right, float degrees, float mono) noexcept;
+    // Angles and fold amounts this close to zero leave the signal as it is.
+    static bool isRotation (float degrees) noexcept { return std::abs (degrees) > 0.01f; }
+    static bool isFold (float mono) noexcept { return mono > 0.001f; }
+    void setRotation (float degrees) noexcept;
     void measureOutput (const float* left, const float* right, int numSamples) noexcept;
     void measureBands (const BandFrames& bands, int numSamples) noexcept;
     void feedScope (const float* left, const float* right, const float* midFrames, int numSamples) noexcept;
@@ -126,6 +131,11 @@ private:
         alignas (16) std::array<float, runLength> gain;
         alignas (16) std::array<float, numBands * runLength> processedSide;
         alignas (16) std::array<std::array<float, numBands * runLength>, numSignals> bandFrames;
+        // Each band's width, mix and solo gain for every sample, while any of them moves.
+        struct BandGains
+        {
+            alignas (16) std::array<float, numBands * runLength> width, mix, solo;
+        } bandGains;
     };
     Run run;
 
@@ -144,6 +154,7 @@ private:
     std::array<double, runLength> runWeights {};
     std::array<double, runLength + 1> rhoPowers {};
     std::array<double, numBands> bandMidEnergy {}, bandSideEnergyOut {}, bandSideEnergyIn {};
+    [[maybe_unused]] bool avxBandEnergy = false; // chosen at prepare, where there is a choice
     int scopeDecimator = 0;
 
     double currentSampleRate = 44100.0;

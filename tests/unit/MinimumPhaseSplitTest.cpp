@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace Signals;
 
 namespace
@@ -89,4 +91,48 @@ TEST (MinimumPhaseSplit, FollowsWhicheverCrossoverMoves)
                                             splitter.highCrossover().getCutoffFrequency() };
         EXPECT_EQ (inUse, BandSplit::effectiveCrossovers (p.settings.crossover, rate));
     }
+}
+
+TEST (MinimumPhaseSplit, AvxAndPortableFiltersGiveTheSameSamples)
+{
+    MinimumPhaseSplitter best, portable (MinimumPhaseSplitter::Instructions::portable);
+    for (auto* s : { &best, &portable })
+        s->prepare (48000.0);
+    EXPECT_FALSE (portable.usesAvx());
+    if (! best.usesAvx())
+        GTEST_SKIP() << "this CPU has no AVX: only the portable filters run here";
+
+    // Runs of every kind of length (one sample, within, at and beyond the splitter's own run)
+    // with the crossovers moving between them, and a stretch at the top of the float range
+    // that overflows the filters and makes them start again.
+    constexpr int length = 24000;
+    auto m = noise (length, 11), s = noise (length, 12), d = noise (length, 13);
+    std::fill (m.begin() + 9000, m.begin() + 9400, 3.0e38f);
+    std::fill (s.begin() + 9200, s.begin() + 9300, -3.0e38f);
+    const int runLengths[] = { 1, 127, 128, 129, 500, 33 };
+    const BandSplit::Crossovers settings[] = { { 120.0f, 1000.0f, 6000.0f }, { 45.0f, 2900.0f, 11000.0f }, { 390.0f, 600.0f, 2100.0f } };
+
+    using Frames = std::array<Signal, BandSplit::numSignals>;
+    Frames fromBest, fromPortable;
+    for (auto* frames : { &fromBest, &fromPortable })
+        frames->fill (Signal (BandSplit::numBands * static_cast<size_t> (length)));
+    int run = 0;
+    for (int start = 0; start < length; ++run)
+    {
+        const int n = std::min (runLengths[run % 6], length - start);
+        const auto at = static_cast<size_t> (start);
+        for (auto [splitter, frames] : { std::pair (&best, &fromBest), std::pair (&portable, &fromPortable) })
+        {
+            splitter->setCrossovers (settings[run / 7 % 3]);
+            const auto frame = BandSplit::numBands * at;
+            splitter->process ({ m.data() + at, s.data() + at, d.data() + at }, n,
+                               { (*frames)[0].data() + frame, (*frames)[1].data() + frame, (*frames)[2].data() + frame });
+        }
+        start += n;
+    }
+
+    for (size_t signal = 0; signal < BandSplit::numSignals; ++signal)
+        ASSERT_EQ (0, std::memcmp (fromBest[signal].data(), fromPortable[signal].data(), fromBest[signal].size() * sizeof (float)))
+            << "signal " << signal;
+    EXPECT_GT (peak (fromBest[BandSplit::mid]), 0.1f) << "the comparison saw signal";
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+// Instruction sets beyond the build's baseline that some functions are compiled for as well,
+// and the check that picks them at run time. The baseline itself stays as it is, so that the
+// plug-in loads on any CPU of its architecture.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define DAREDO_HAS_AVX_PATHS 1
+// On each function rather than -mavx for a whole file: the framework's inline functions that
+// file calls would be compiled for AVX there too, and the linker may keep that copy for every
+// caller, CPUs without AVX included.
+#define DAREDO_AVX_FUNCTION __attribute__ ((target ("avx")))
+
+namespace CpuFeatures
+{
+    // Whether this CPU, and the operating system, run AVX instructions.
+    inline bool hasAvx() noexcept { return __builtin_cpu_supports ("avx"); }
+}
+#else
+#define DAREDO_HAS_AVX_PATHS 0
+#endif
