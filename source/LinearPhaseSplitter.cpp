@@ -154,54 +154,41 @@ void LinearPhaseSplitter::run (Task task, int step) noexcept
         finish (task);
 }
 
-void LinearPhaseSplitter::loadProduct (Task task) noexcept
+LinearPhaseSplitter::BandWork LinearPhaseSplitter::bandWorkFor (Task task) noexcept
 {
     switch (task)
     {
         case Task::midSideBand0:
-            filter (0);
-            break;
+            return { 0, noKernel, { mid, 0 }, { side, 0 } };
         case Task::midSideBand1:
-            filter (1);
-            break;
+            return { 1, noKernel, { mid, 1 }, { side, 1 } };
         case Task::midSideBand2:
-        case Task::synthBand2:
-            filter (2);
-            break;
+            return { 2, noKernel, { mid, 2 }, { side, 2 } };
         case Task::synthLowBands:
-            filter (0, 1);
-            break;
+            return { 0, 1, { synth, 0 }, { synth, 1 } };
+        case Task::synthBand2:
         case Task::midSideSpectrum:
         case Task::synthSpectrum:
             break;
     }
+    // Band 2 of the synthetic side is the real part alone: the imaginary part is parked in
+    // band 3, which the top band overwrites.
+    return { 2, noKernel, { synth, 2 }, { synth, 3 } };
+}
+
+void LinearPhaseSplitter::loadProduct (Task task) noexcept
+{
+    const auto work = bandWorkFor (task);
+    if (work.pairedKernel == noKernel)
+        filter (work.kernel);
+    else
+        filter (work.kernel, work.pairedKernel);
 }
 
 void LinearPhaseSplitter::copyResult (Task task) noexcept
 {
-    switch (task)
-    {
-        case Task::midSideBand0:
-            copyParts ({ mid, 0 }, { side, 0 });
-            break;
-        case Task::midSideBand1:
-            copyParts ({ mid, 1 }, { side, 1 });
-            break;
-        case Task::midSideBand2:
-            copyParts ({ mid, 2 }, { side, 2 });
-            break;
-        case Task::synthLowBands:
-            copyParts ({ synth, 0 }, { synth, 1 });
-            break;
-        // Band 2 of the synthetic side is the real part alone: the imaginary part is parked
-        // in band 3, which the top band overwrites.
-        case Task::synthBand2:
-            copyParts ({ synth, 2 }, { synth, 3 });
-            break;
-        case Task::midSideSpectrum:
-        case Task::synthSpectrum:
-            break;
-    }
+    const auto work = bandWorkFor (task);
+    copyParts (work.realPart, work.imaginaryPart);
 }
 
 void LinearPhaseSplitter::finish (Task task) noexcept

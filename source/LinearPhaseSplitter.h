@@ -76,6 +76,16 @@ private:
 
     void startJob (const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
     void runStepsUpTo (int target) noexcept;
+    // What a band task filters with (a second kernel for the imaginary part, or none) and
+    // where its result's real and imaginary parts go.
+    static constexpr size_t noKernel = LinearPhaseKernels::numKernels;
+    struct BandWork
+    {
+        size_t kernel, pairedKernel;
+        Destination realPart, imaginaryPart;
+    };
+    static BandWork bandWorkFor (Task task) noexcept;
+
     void run (Task task, int step) noexcept;
     void loadProduct (Task task) noexcept;
     void copyResult (Task task) noexcept;
