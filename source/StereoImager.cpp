@@ -290,7 +290,7 @@ void StereoImager::mixBands (const BandFrames& bands, int numSamples) noexcept
     auto at = [] (const std::array<float, numBands * runLength>& lanes) {
         return [&lanes] (size_t i) { return Vec::fromRawArray (lanes.data() + numBands * i); };
     };
-    mixRun (at (width), at (mix), [&solo] (size_t i) { return solo.data() + numBands * i; });
+    mixRun (at (width), at (mix), [soloLanes = solo.data()] (size_t i) { return soloLanes + numBands * i; });
 }
 
 void StereoImager::measureBands (const BandFrames& bands, int numSamples) noexcept
