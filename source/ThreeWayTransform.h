@@ -20,7 +20,6 @@ public:
 
     explicit ThreeWayTransform (int partPoints);
 
-    int partPoints() const noexcept { return size; }
     int points() const noexcept { return 3 * size; }
 
     float* partReal (size_t r) noexcept { return parts[r][0].get(); }
