@@ -200,6 +200,10 @@ TEST (State, MalformedAndHostileBlobsChangeNothing)
         { "document type with entities", frame ("<!DOCTYPE QVStereo [<!ENTITY a \"aaaa\">]><QVStereo><PARAM id=\"w1\" value=\"1\"/></QVStereo>") },
         { "unquoted attribute", frame (header + "<QVStereo><PARAM id=w1 value=1/></QVStereo>") },
         { "attributes run together", frame (header + "<QVStereo><PARAM id=\"w1\"value=\"1\"/></QVStereo>") },
+        { "element name with a character names exclude", frame (header + "<QVStereo><PARAM id=\"w1\" value=\"1\"/><P\xC2\xAD"
+                                                                         "AM id=\"x3\"/></QVStereo>") },
+        { "attribute name with a character names exclude", frame (header + "<QVStereo><PARAM id=\"w1\" value=\"1\" v\xC2\xAD"
+                                                                           "x=\"2\"/></QVStereo>") },
         { "unterminated comment", frame (header + "<QVStereo><!-- <PARAM id=\"w1\" value=\"1\"/></QVStereo>") },
     };
 
