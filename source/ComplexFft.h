@@ -15,7 +15,7 @@
 // quick estimate instead. Nothing is ever measured while a host waits.
 //
 // Two real signals ride through one complex transform as its real and imaginary parts,
-// and a real, even spectrum (a zero-phase filter's) acts on both at once.
+// and the spectrum of a real filter acts on both at once.
 class ComplexFft
 {
 public:

@@ -31,8 +31,12 @@ void LinearPhaseKernels::prepare (int newBlockLength)
         *buffer = ComplexFft::makeBuffer (2 * designPoints);
     taps = ComplexFft::makeBuffer (2 * points);
     tapSpectrum = ComplexFft::makeBuffer (2 * points);
-    for (auto& gains : kernels)
-        gains.assign (points, 0.0f);
+    for (auto& kernel : spectra)
+        for (auto& partition : kernel)
+            partition = ComplexFft::makeBuffer (2 * points);
+    for (auto& partition : pairSpectra)
+        partition = ComplexFft::makeBuffer (2 * points);
+    lastTaps.fill (0.0f);
     makeWindow();
 
     crossovers = {};
@@ -57,15 +61,11 @@ int LinearPhaseKernels::begin (const BandSplit::Crossovers& newCrossovers, doubl
     steps[static_cast<size_t> (stepCount++)] = Stage::lowerTargets;
     steps[static_cast<size_t> (stepCount++)] = Stage::upperTargets;
     if (pairStale)
-    {
-        steps[static_cast<size_t> (stepCount++)] = Stage::pairResponse;
-        steps[static_cast<size_t> (stepCount++)] = Stage::pairSpectrum;
-    }
+        for (auto stage : { Stage::pairResponse, Stage::pairPartition0, Stage::pairPartition1 })
+            steps[static_cast<size_t> (stepCount++)] = stage;
     if (singleStale)
-    {
-        steps[static_cast<size_t> (stepCount++)] = Stage::singleResponse;
-        steps[static_cast<size_t> (stepCount++)] = Stage::singleSpectrum;
-    }
+        for (auto stage : { Stage::singleResponse, Stage::singlePartition0, Stage::singlePartition1 })
+            steps[static_cast<size_t> (stepCount++)] = stage;
     return stepCount;
 }
 
@@ -92,16 +92,22 @@ void LinearPhaseKernels::step() noexcept
             sampleTargets (half, last + 1);
             break;
         case Stage::pairResponse:
-            trimmedResponse (pairGrid.get());
+            design->inverse (pairGrid.get(), response.get());
             break;
-        case Stage::pairSpectrum:
-            spectrum (kernels[0], &kernels[1]);
+        case Stage::pairPartition0:
+            pairPartition (0);
+            break;
+        case Stage::pairPartition1:
+            pairPartition (1);
             break;
         case Stage::singleResponse:
-            trimmedResponse (singleGrid.get());
+            design->inverse (singleGrid.get(), response.get());
             break;
-        case Stage::singleSpectrum:
-            spectrum (kernels[2], nullptr);
+        case Stage::singlePartition0:
+            singlePartition (0);
+            break;
+        case Stage::singlePartition1:
+            singlePartition (1);
             break;
     }
 }
@@ -130,44 +136,71 @@ void LinearPhaseKernels::sampleTargets (size_t fromBin, size_t toBin) noexcept
     }
 }
 
-void LinearPhaseKernels::trimmedResponse (const float* grid) noexcept
+void LinearPhaseKernels::placePartition (size_t partition) noexcept
 {
-    // Back to the zero-phase impulse response, which wraps around sample 0, and its N + 1
-    // taps around the centre, windowed, onto the convolution's transform.
-    design->inverse (grid, response.get());
+    // The zero-phase response wraps around sample 0 of the design grid and reaches half a block
+    // either side. Delayed by that half block it is causal: partition 0 takes the taps before
+    // the centre (from the grid's end), partition 1 the centre and the taps after it. Each is
+    // zero-padded to the convolution's length and transformed.
     const auto bins = static_cast<size_t> (LinearPhaseSizes::designPoints (blockLength));
-    const auto points = static_cast<size_t> (convolution->getSize());
-    const auto reach = static_cast<size_t> (blockLength / 2);
+    const auto reach = static_cast<size_t> (LinearPhaseSizes::hop (blockLength));
+    const size_t first = partition == 0 ? bins - reach : 0;
     const float* h = response.get();
     float* t = taps.get();
-    std::fill (t, t + 2 * points, 0.0f);
-    auto place = [&] (size_t from, size_t to, size_t shift) {
-        for (size_t i = from; i < to; ++i)
-        {
-            t[2 * (i - shift)] = h[2 * i] * window[i];
-            t[2 * (i - shift) + 1] = h[2 * i + 1] * window[i];
-        }
-    };
-    place (0, reach + 1, 0);
-    // The taps before the centre go to the end of the shorter transform.
-    place (bins - reach, bins, bins - points);
+    for (size_t n = 0; n < reach; ++n)
+    {
+        t[2 * n] = h[2 * (first + n)] * window[first + n];
+        t[2 * n + 1] = h[2 * (first + n) + 1] * window[first + n];
+    }
+    convolution->forward (t, tapSpectrum.get());
 }
 
-void LinearPhaseKernels::spectrum (std::vector<float>& first, std::vector<float>* second) noexcept
+void LinearPhaseKernels::pairPartition (size_t partition) noexcept
 {
-    // A real, even response has a real, even spectrum: the first kernel's is the real part,
-    // the second's the imaginary part. The convolution's inverse transform is unscaled, so
-    // the kernels carry its 1 / points.
-    convolution->forward (taps.get(), tapSpectrum.get());
+    // Kernel 0's taps are the real part, kernel 1's the imaginary part, so the spectrum is
+    // S = K0 + i K1; with K0 and K1 the spectra of real taps, conj (S (-k)) = K0 (k) - i K1 (k)
+    // tells them apart. The convolution's inverse transform is unscaled, so every spectrum
+    // carries its 1 / points.
+    placePartition (partition);
     const auto points = static_cast<size_t> (convolution->getSize());
     const float scale = 1.0f / static_cast<float> (points);
     const float* s = tapSpectrum.get();
+    float* pair = pairSpectra[partition].get();
+    float* k0 = spectra[0][partition].get();
+    float* k1 = spectra[1][partition].get();
     for (size_t k = 0; k < points; ++k)
     {
-        first[k] = s[2 * k] * scale;
-        if (second != nullptr)
-            (*second)[k] = s[2 * k + 1] * scale;
+        const size_t mirror = (points - k) % points;
+        const float ar = s[2 * k], ai = s[2 * k + 1], br = s[2 * mirror], bi = -s[2 * mirror + 1];
+        pair[2 * k] = ar * scale;
+        pair[2 * k + 1] = ai * scale;
+        k0[2 * k] = 0.5f * (ar + br) * scale;
+        k0[2 * k + 1] = 0.5f * (ai + bi) * scale;
+        k1[2 * k] = 0.5f * (ai - bi) * scale;
+        k1[2 * k + 1] = -0.5f * (ar - br) * scale;
     }
+    lastTaps[0] = responseAtReach (0);
+    lastTaps[1] = responseAtReach (1);
+}
+
+void LinearPhaseKernels::singlePartition (size_t partition) noexcept
+{
+    placePartition (partition);
+    const auto points = static_cast<size_t> (convolution->getSize());
+    const float scale = 1.0f / static_cast<float> (points);
+    const float* s = tapSpectrum.get();
+    float* k2 = spectra[2][partition].get();
+    for (size_t i = 0; i < 2 * points; ++i)
+        k2[i] = s[i] * scale;
+    lastTaps[2] = responseAtReach (0);
+}
+
+float LinearPhaseKernels::responseAtReach (size_t part) const noexcept
+{
+    // Tap N: the windowed response half a block after the centre, of the real or the
+    // imaginary part.
+    const auto reach = static_cast<size_t> (LinearPhaseSizes::hop (blockLength));
+    return response[2 * reach + part] * window[reach];
 }
 
 void LinearPhaseKernels::makeWindow()

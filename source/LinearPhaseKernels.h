@@ -8,9 +8,10 @@
 #include "ComplexFft.h"
 
 // The linear-phase split's band kernels for bands 0 to 2 (the top band is what they leave of
-// the delayed input). Each is an N + 1 tap, zero-phase FIR: a fourth-order Linkwitz-Riley
-// magnitude sampled on a 2 N grid, trimmed by a window, and kept as its spectrum on the
-// convolution's transform.
+// the delayed input). Each is an N + 1 tap linear-phase FIR: a fourth-order Linkwitz-Riley
+// magnitude sampled on a 2 N grid, trimmed by a window and delayed by half a block to make it
+// causal. It is kept as the spectra of its two partitions of N / 2 taps on the convolution's
+// transform of N points, and its last tap.
 //
 // A redesign is split into steps of about one transform each, so that it can be spread over
 // callbacks: begin() says how many, step() runs the next one. Between begin() and the last
@@ -19,6 +20,7 @@ class LinearPhaseKernels
 {
 public:
     static constexpr int numKernels = BandSplit::numBands - 1;
+    static constexpr int numPartitions = 2;
 
     // Sizes every buffer for the block length N; the first begin() designs every kernel.
     void prepare (int blockLength);
@@ -35,9 +37,17 @@ public:
     // The crossovers the kernels are (being) designed for.
     const BandSplit::Crossovers& designed() const noexcept { return crossovers; }
 
-    // A real gain per bin of the convolution's transform, with the inverse transform's
-    // scaling folded in.
-    const std::vector<float>& gains (size_t kernel) const noexcept { return kernels[kernel]; }
+    // A partition's spectrum (N interleaved complex values), with the inverse transform's
+    // scaling folded in. Partition 0 holds taps 0 to N / 2 - 1, partition 1 the next N / 2.
+    const float* spectrum (size_t kernel, size_t partition) const noexcept
+    {
+        return spectra[kernel][partition].get();
+    }
+    // Kernel 0's spectrum plus i times kernel 1's: one real signal through both at once gives
+    // band 0 as the real part and band 1 as the imaginary part.
+    const float* lowPairSpectrum (size_t partition) const noexcept { return pairSpectra[partition].get(); }
+    // Tap N, which neither partition holds.
+    float lastTap (size_t kernel) const noexcept { return lastTaps[kernel]; }
 
 private:
     // Kernels 0 and 1 are designed together as the real and imaginary part of one transform.
@@ -46,30 +56,36 @@ private:
         lowerTargets,
         upperTargets,
         pairResponse,
-        pairSpectrum,
+        pairPartition0,
+        pairPartition1,
         singleResponse,
-        singleSpectrum
+        singlePartition0,
+        singlePartition1
     };
 
     void sampleTargets (size_t fromBin, size_t toBin) noexcept;
-    void trimmedResponse (const float* grid) noexcept;
-    void spectrum (std::vector<float>& first, std::vector<float>* second) noexcept;
+    void placePartition (size_t partition) noexcept;
+    void pairPartition (size_t partition) noexcept;
+    void singlePartition (size_t partition) noexcept;
+    float responseAtReach (size_t part) const noexcept;
     void makeWindow();
 
     int blockLength = 0;
     double rate = 44100.0;
     BandSplit::Crossovers crossovers {};
-    std::array<Stage, 6> steps {};
+    std::array<Stage, 8> steps {};
     int stepCount = 0, nextStep = 0;
     bool pairStale = false, singleStale = false;
 
     std::unique_ptr<ComplexFft> design;      // 2 N points
-    std::unique_ptr<ComplexFft> convolution; // the convolution's 1.5 N points
+    std::unique_ptr<ComplexFft> convolution; // the convolution's N points
     // Target magnitudes on the design grid: kernels 0 and 1 as the real and imaginary part,
     // kernel 2 alone.
     ComplexFft::Buffer pairGrid, singleGrid;
-    ComplexFft::Buffer response;          // the design's impulse response, 2 N points
-    ComplexFft::Buffer taps, tapSpectrum; // trimmed taps and their spectrum, on the convolution's points
+    ComplexFft::Buffer response;          // the design's zero-phase impulse response, 2 N points
+    ComplexFft::Buffer taps, tapSpectrum; // one partition's taps and their spectrum, N points
     std::vector<float> window;            // the taper over 2 N taps, with the design transform's scaling
-    std::array<std::vector<float>, numKernels> kernels;
+    std::array<std::array<ComplexFft::Buffer, numPartitions>, numKernels> spectra;
+    std::array<ComplexFft::Buffer, numPartitions> pairSpectra;
+    std::array<float, numKernels> lastTaps {};
 };

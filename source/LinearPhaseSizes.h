@@ -6,9 +6,10 @@
 // tool that measures FFT plans for them.
 //
 // The band kernels have N + 1 taps (N the block length) and are designed on a grid of 2 N
-// frequencies. The signal is filtered half a block (a hop) at a time: a transform of 1.5 N
-// points covers one hop and the N samples of kernel around it. A hop to collect, a hop for the
-// kernels' centre and a hop to compute in make the latency 1.5 N.
+// frequencies. The signal is filtered half a block (a hop) at a time: each kernel is cut into
+// two partitions of a hop and its last tap, and every partition is applied through a
+// transform of N points (two hops). A hop to collect, a hop for the kernels' centre and a
+// hop to compute in make the latency 1.5 N.
 struct LinearPhaseSizes
 {
     static constexpr std::array<int, 3> blockLengths { 4096, 8192, 16384 };
@@ -20,7 +21,7 @@ struct LinearPhaseSizes
     }
 
     static constexpr int hop (int blockLength) noexcept { return blockLength / 2; }
-    static constexpr int transformPoints (int blockLength) noexcept { return 3 * hop (blockLength); }
+    static constexpr int transformPoints (int blockLength) noexcept { return 2 * hop (blockLength); }
     static constexpr int designPoints (int blockLength) noexcept { return 2 * blockLength; }
     static constexpr int latency (int blockLength) noexcept { return blockLength + hop (blockLength); }
 };

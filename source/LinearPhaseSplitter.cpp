@@ -16,19 +16,21 @@ void LinearPhaseSplitter::prepare (int blockLength)
 {
     size = blockLength;
     hop = LinearPhaseSizes::hop (size);
-    transform = std::make_unique<ThreeWayTransform> (hop);
+    fft = std::make_unique<ComplexFft> (LinearPhaseSizes::transformPoints (size));
     kernels.prepare (size);
 
     const auto hopLength = static_cast<size_t> (hop);
+    const auto points = static_cast<size_t> (fft->getSize());
     for (auto& set : output)
         for (auto& frames : set)
             frames = ComplexFft::makeBuffer (numBands * hopLength);
     for (auto* ring : { &midSideRing, &synthRing })
-        *ring = ComplexFft::makeBuffer (2 * numSlots * hopLength);
-    for (auto* buffer : { &spectrumReal, &spectrumImaginary })
-        *buffer = ComplexFft::makeBuffer (static_cast<size_t> (transform->points()));
-    for (auto* buffer : { &productReal, &productImaginary })
-        *buffer = ComplexFft::makeBuffer (static_cast<size_t> (transform->points()));
+        *ring = ComplexFft::makeBuffer (2 * (numSlots + 1) * hopLength);
+    for (auto& input : spectra)
+        for (auto& spectrum : input)
+            spectrum = ComplexFft::makeBuffer (2 * points);
+    for (auto* buffer : { &product, &result })
+        *buffer = ComplexFft::makeBuffer (2 * points);
 
     clear();
 }
@@ -39,16 +41,22 @@ void LinearPhaseSplitter::clear() noexcept
     writing = 0;
     const auto hopLength = static_cast<size_t> (hop);
     for (auto* ring : { &midSideRing, &synthRing })
-        std::fill (ring->get(), ring->get() + 2 * numSlots * hopLength, 0.0f);
+        std::fill (ring->get(), ring->get() + 2 * (numSlots + 1) * hopLength, 0.0f);
     for (auto& set : output)
         for (auto& frames : set)
             std::fill (frames.get(), frames.get() + numBands * hopLength, 0.0f);
     for (auto& flags : outputSilent)
         flags.fill (true);
+    const auto points = static_cast<size_t> (LinearPhaseSizes::transformPoints (size));
+    for (auto& input : spectra)
+        for (auto& spectrum : input)
+            std::fill (spectrum.get(), spectrum.get() + 2 * points, 0.0f);
+    for (auto& flags : spectrumZero)
+        flags.fill (true);
     trailingZeros.fill (numSlots * hop);
 
     kernels.abandon();
-    taskCount = taskSteps = stepsTotal = stepsDone = 0;
+    taskCount = taskIndex = taskStep = stepsTotal = stepsDone = 0;
 }
 
 void LinearPhaseSplitter::write (int signal, const float* samples, int numSamples) noexcept
@@ -58,6 +66,12 @@ void LinearPhaseSplitter::write (int signal, const float* samples, int numSample
     float* ring = sig == synth ? synthRing.get() + at : midSideRing.get() + at + sig;
     for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
         ring[2 * i] = samples[i];
+    if (writing == 0)
+    {
+        float* mirror = ring + 2 * numSlots * static_cast<size_t> (hop);
+        for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+            mirror[2 * i] = samples[i];
+    }
 
     int last = numSamples - 1;
     while (last >= 0 && samples[last] == 0.0f)
@@ -83,25 +97,50 @@ void LinearPhaseSplitter::advance (int numSamples, const BandSplit::Crossovers& 
 
 void LinearPhaseSplitter::startJob (const BandSplit::Crossovers& crossovers, double sampleRate) noexcept
 {
-    taskCount = taskSteps = stepsDone = 0;
+    taskCount = taskIndex = taskStep = stepsDone = 0;
+    newestSpectrum = (newestSpectrum + 1) % numSpectra;
     midSilent = isSilent (mid);
     sideSilent = isSilent (side);
     if (midSilent && sideSilent)
     {
         silence (mid);
         silence (side);
+        clearSpectrum (Input::midSide);
     }
     else
         for (auto task : { Task::midSideSpectrum, Task::midSideBand0, Task::midSideBand1, Task::midSideBand2 })
             tasks[static_cast<size_t> (taskCount++)] = task;
 
     if (isSilent (synth))
+    {
         silence (synth);
+        clearSpectrum (Input::synth);
+    }
     else
         for (auto task : { Task::synthSpectrum, Task::synthLowBands, Task::synthBand2 })
             tasks[static_cast<size_t> (taskCount++)] = task;
 
-    stepsTotal = kernels.begin (crossovers, sampleRate) + stepsPerTask * taskCount;
+    stepsTotal = kernels.begin (crossovers, sampleRate);
+    for (int i = 0; i < taskCount; ++i)
+        stepsTotal += stepsOf (tasks[static_cast<size_t> (i)]);
+}
+
+int LinearPhaseSplitter::stepsOf (Task task) noexcept
+{
+    switch (task)
+    {
+        case Task::midSideSpectrum:
+        case Task::synthSpectrum:
+            return 1;
+        case Task::midSideBand2:
+        case Task::synthBand2:
+            return 4;
+        case Task::midSideBand0:
+        case Task::midSideBand1:
+        case Task::synthLowBands:
+            break;
+    }
+    return 3;
 }
 
 void LinearPhaseSplitter::runStepsUpTo (int target) noexcept
@@ -111,45 +150,34 @@ void LinearPhaseSplitter::runStepsUpTo (int target) noexcept
     {
         if (kernels.designing())
             kernels.step();
-        else if (taskSteps < stepsPerTask * taskCount)
+        else if (taskIndex < taskCount)
         {
-            run (tasks[static_cast<size_t> (taskSteps / stepsPerTask)], taskSteps % stepsPerTask);
-            ++taskSteps;
+            const auto task = tasks[static_cast<size_t> (taskIndex)];
+            run (task, taskStep);
+            if (++taskStep == stepsOf (task))
+            {
+                taskStep = 0;
+                ++taskIndex;
+            }
         }
     }
 }
 
 void LinearPhaseSplitter::run (Task task, int step) noexcept
 {
-    constexpr auto parts = static_cast<int> (ThreeWayTransform::numParts);
-    const auto half = static_cast<size_t> (hop / 2), whole = static_cast<size_t> (hop);
-    auto range = [half, whole] (int which) { return which == 0 ? std::pair { size_t { 0 }, half } : std::pair { half, whole }; };
-
     if (task == Task::midSideSpectrum || task == Task::synthSpectrum)
     {
-        if (step < parts)
-            loadWindow (task == Task::midSideSpectrum ? midSideRing : synthRing, static_cast<size_t> (step));
-        else if (step < 2 * parts)
-            transform->forwardPart (static_cast<size_t> (step - parts));
-        else
-        {
-            const auto [from, to] = range (step - 2 * parts);
-            transform->combineForward (spectrumReal.get(), spectrumImaginary.get(), from, to);
-        }
+        transformWindow (task == Task::midSideSpectrum ? Input::midSide : Input::synth);
         return;
     }
 
+    const auto work = bandWorkFor (task);
     if (step == 0)
-        loadProduct (task);
-    else if (step < parts)
-    {
-        const auto [from, to] = range (step - 1);
-        transform->splitInverse (productReal.get(), productImaginary.get(), from, to);
-    }
-    else if (step < 2 * parts)
-        transform->inversePart (static_cast<size_t> (step - parts));
-    else if (step == 2 * parts)
-        copyResult (task);
+        multiply (work);
+    else if (step == 1)
+        fft->inverse (product.get(), result.get());
+    else if (step == 2)
+        copyResult (work);
     else
         finish (task);
 }
@@ -159,13 +187,13 @@ LinearPhaseSplitter::BandWork LinearPhaseSplitter::bandWorkFor (Task task) noexc
     switch (task)
     {
         case Task::midSideBand0:
-            return { 0, noKernel, { mid, 0 }, { side, 0 } };
+            return { Input::midSide, 0, false, { mid, 0 }, { side, 0 } };
         case Task::midSideBand1:
-            return { 1, noKernel, { mid, 1 }, { side, 1 } };
+            return { Input::midSide, 1, false, { mid, 1 }, { side, 1 } };
         case Task::midSideBand2:
-            return { 2, noKernel, { mid, 2 }, { side, 2 } };
+            return { Input::midSide, 2, false, { mid, 2 }, { side, 2 } };
         case Task::synthLowBands:
-            return { 0, 1, { synth, 0 }, { synth, 1 } };
+            return { Input::synth, 0, true, { synth, 0 }, { synth, 1 } };
         case Task::synthBand2:
         case Task::midSideSpectrum:
         case Task::synthSpectrum:
@@ -173,22 +201,75 @@ LinearPhaseSplitter::BandWork LinearPhaseSplitter::bandWorkFor (Task task) noexc
     }
     // Band 2 of the synthetic side is the real part alone: the imaginary part is parked in
     // band 3, which the top band overwrites.
-    return { 2, noKernel, { synth, 2 }, { synth, 3 } };
+    return { Input::synth, 2, false, { synth, 2 }, { synth, 3 } };
 }
 
-void LinearPhaseSplitter::loadProduct (Task task) noexcept
+const float* LinearPhaseSplitter::hopBack (const ComplexFft::Buffer& ring, size_t back) const noexcept
 {
-    const auto work = bandWorkFor (task);
-    if (work.pairedKernel == noKernel)
-        filter (work.kernel);
-    else
-        filter (work.kernel, work.pairedKernel);
+    return ring.get() + 2 * static_cast<size_t> (hop) * ((newestSlot + numSlots - back) % numSlots);
 }
 
-void LinearPhaseSplitter::copyResult (Task task) noexcept
+float* LinearPhaseSplitter::spectrum (Input input, size_t age) noexcept
 {
-    const auto work = bandWorkFor (task);
-    copyParts (work.realPart, work.imaginaryPart);
+    return spectra[static_cast<size_t> (input)][(newestSpectrum + numSpectra - age) % numSpectra].get();
+}
+
+void LinearPhaseSplitter::transformWindow (Input input) noexcept
+{
+    // The two newest hops, in one piece thanks to the ring's repeated first slot.
+    fft->forward (hopBack (ringOf (input), 1), spectrum (input, 0));
+    spectrumZero[static_cast<size_t> (input)][newestSpectrum] = false;
+}
+
+void LinearPhaseSplitter::clearSpectrum (Input input) noexcept
+{
+    // The window of a skipped job is all zeros, and the next job reads its spectrum.
+    auto& zero = spectrumZero[static_cast<size_t> (input)][newestSpectrum];
+    if (! zero)
+        std::fill (spectrum (input, 0), spectrum (input, 0) + 2 * static_cast<size_t> (fft->getSize()), 0.0f);
+    zero = true;
+}
+
+void LinearPhaseSplitter::multiply (const BandWork& work) noexcept
+{
+    // Partition 0 of the kernel acts on the newest window, partition 1 (the taps a hop
+    // further back) on the window before it.
+    const auto kernelSpectrum = [this, &work] (size_t partition) {
+        return work.lowPair ? kernels.lowPairSpectrum (partition) : kernels.spectrum (work.kernel, partition);
+    };
+    const float* __restrict x0 = spectrum (work.input, 0);
+    const float* __restrict x1 = spectrum (work.input, 1);
+    const float* __restrict g0 = kernelSpectrum (0);
+    const float* __restrict g1 = kernelSpectrum (1);
+    float* __restrict y = product.get();
+    INDEPENDENT_ITERATIONS
+    for (size_t k = 0; k < static_cast<size_t> (fft->getSize()); ++k)
+    {
+        const size_t re = 2 * k, im = 2 * k + 1;
+        y[re] = x0[re] * g0[re] - x0[im] * g0[im] + x1[re] * g1[re] - x1[im] * g1[im];
+        y[im] = x0[re] * g0[im] + x0[im] * g0[re] + x1[re] * g1[im] + x1[im] * g1[re];
+    }
+}
+
+void LinearPhaseSplitter::copyResult (const BandWork& work) noexcept
+{
+    // Overlap-save keeps the result's second hop, the part free of the circular wrap-around.
+    // The kernel's last tap reaches one hop further back than the partitions do.
+    const auto h = static_cast<size_t> (hop);
+    const float* z = result.get() + 2 * h;
+    const float* oldest = hopBack (ringOf (work.input), 2);
+    const float realTap = kernels.lastTap (work.kernel);
+    const float imaginaryTap = kernels.lastTap (work.lowPair ? work.kernel + 1 : work.kernel);
+    // The side is the imaginary part of its ring; the synthetic side's second band is the same
+    // real signal through the next kernel.
+    const size_t imaginarySource = work.lowPair ? 0 : 1;
+    float* re = computed (work.realPart.signal) + work.realPart.band;
+    float* im = computed (work.imaginaryPart.signal) + work.imaginaryPart.band;
+    for (size_t i = 0; i < h; ++i)
+    {
+        re[numBands * i] = z[2 * i] + realTap * oldest[2 * i];
+        im[numBands * i] = z[2 * i + 1] + imaginaryTap * oldest[2 * i + imaginarySource];
+    }
 }
 
 void LinearPhaseSplitter::finish (Task task) noexcept
@@ -232,94 +313,11 @@ void LinearPhaseSplitter::silenceIfNotFinite (size_t signal) noexcept
         std::fill (computed (signal), computed (signal) + values, 0.0f);
 }
 
-void LinearPhaseSplitter::loadWindow (const ComplexFft::Buffer& ring, size_t part) noexcept
-{
-    // Point i of the window is point 3 m + part; the window's three slots run on from the
-    // oldest, wrapping around the ring, which is written one slot beyond the window.
-    const auto ringPoints = numSlots * static_cast<size_t> (hop);
-    const size_t oldest = static_cast<size_t> (hop) * ((newestSlot + 2) % numSlots);
-    const float* from = ring.get();
-    float* toReal = transform->partReal (part);
-    float* toImaginary = transform->partImaginary (part);
-    const size_t first = oldest + part;
-    const auto count = static_cast<size_t> (hop);
-    // Up to the ring's end, then on from its start.
-    const size_t beforeWrap = std::min (count, first < ringPoints ? (ringPoints - first + 2) / 3 : 0);
-    auto gather = [&] (size_t fromM, size_t toM, size_t at) {
-        for (size_t m = fromM; m < toM; ++m, at += 3)
-        {
-            toReal[m] = from[2 * at];
-            toImaginary[m] = from[2 * at + 1];
-        }
-    };
-    gather (0, beforeWrap, first);
-    gather (beforeWrap, count, first + 3 * beforeWrap - ringPoints);
-}
-
-void LinearPhaseSplitter::filter (size_t kernel) noexcept
-{
-    const float* __restrict xr = spectrumReal.get();
-    const float* __restrict xi = spectrumImaginary.get();
-    const float* __restrict g = kernels.gains (kernel).data();
-    float* __restrict yr = productReal.get();
-    float* __restrict yi = productImaginary.get();
-    INDEPENDENT_ITERATIONS
-    for (size_t k = 0; k < static_cast<size_t> (transform->points()); ++k)
-    {
-        yr[k] = xr[k] * g[k];
-        yi[k] = xi[k] * g[k];
-    }
-}
-
-void LinearPhaseSplitter::filter (size_t realKernel, size_t imaginaryKernel) noexcept
-{
-    // One real signal through two real, even spectra at once: the first band's response
-    // comes out as the real part, the second's as the imaginary part.
-    const float* __restrict xr = spectrumReal.get();
-    const float* __restrict xi = spectrumImaginary.get();
-    const float* __restrict g = kernels.gains (realKernel).data();
-    const float* __restrict h = kernels.gains (imaginaryKernel).data();
-    float* __restrict yr = productReal.get();
-    float* __restrict yi = productImaginary.get();
-    INDEPENDENT_ITERATIONS
-    for (size_t k = 0; k < static_cast<size_t> (transform->points()); ++k)
-    {
-        yr[k] = xr[k] * g[k] - xi[k] * h[k];
-        yi[k] = xr[k] * h[k] + xi[k] * g[k];
-    }
-}
-
-void LinearPhaseSplitter::copyParts (Destination realPart, Destination imaginaryPart) noexcept
-{
-    // The kernels are zero-phase (centred on sample 0, wrapping around) and reach a hop either
-    // side: only the middle hop of the result is free of the circular wrap-around. Part r of
-    // the result holds its points 3 m + r.
-    const auto h = static_cast<size_t> (hop);
-    float* re = computed (realPart.signal) + realPart.band;
-    float* im = computed (imaginaryPart.signal) + imaginaryPart.band;
-    for (size_t r = 0; r < ThreeWayTransform::numParts; ++r)
-    {
-        const float* zr = transform->resultReal (r);
-        const float* zi = transform->resultImaginary (r);
-        for (size_t m = (h - r + 2) / 3; 3 * m + r < 2 * h; ++m)
-        {
-            const size_t i = 3 * m + r - h;
-            re[numBands * i] = zr[m];
-            im[numBands * i] = zi[m];
-        }
-    }
-}
-
-const float* LinearPhaseSplitter::middleHop (const ComplexFft::Buffer& ring) const noexcept
-{
-    return ring.get() + 2 * static_cast<size_t> (hop) * ((newestSlot + numSlots - 1) % numSlots);
-}
-
 void LinearPhaseSplitter::completeTopBand (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept
 {
     // The top band is what the other three leave of the window's middle hop.
     const auto n = static_cast<size_t> (hop);
-    const float* delayed = middleHop (ring) + part;
+    const float* delayed = hopBack (ring, 1) + part;
     float* frames = computed (signal);
     for (size_t i = 0; i < n; ++i)
     {

@@ -6,19 +6,18 @@
 #include "BandSplit.h"
 #include "ComplexFft.h"
 #include "LinearPhaseKernels.h"
-#include "ThreeWayTransform.h"
 
-// Four-band linear-phase split by overlap-save FFT convolution, half a block (N/2 samples,
-// the hop) at a time. The four band kernels add up to a pure delay, so the bands sum back to
-// the input delayed by 1.5 N samples.
+// Four-band linear-phase split by uniformly partitioned overlap-save convolution, half a
+// block (N/2 samples, the hop) at a time. The four band kernels add up to a pure delay, so
+// the bands sum back to the input delayed by 1.5 N samples.
 //
-// At the end of every hop, the three newest hops (one transform of 1.5 N points) give the
-// bands of the middle one, as the kernels reach half a block either side. That job runs in
-// steps of a fraction of a transform (each transform is three of a hop's length and a radix-3
-// pass), spread evenly over the callbacks of the following hop, and its bands are played over
-// the hop after that: no callback pays for a whole block, and the middle hop leaves 1.5 N
-// after it came in. A crossover move is taken at the end of a hop; the kernels are redesigned
-// within the same job, ahead of its convolutions.
+// At the end of every hop, the transform of the two newest hops (N points) joins the previous
+// hop's; the product of the two with the kernels' two partitions, plus the kernels' last tap,
+// gives the bands of the newest hop through causal kernels, which lag half a block. That job
+// runs in steps of about one transform each, spread evenly over the callbacks of the
+// following hop, and its bands are played over the hop after that: no callback pays for a
+// whole block, and a sample leaves 1.5 N after it came in. A crossover move is taken at the
+// end of a hop; the kernels are redesigned within the same job, ahead of its convolutions.
 //
 // Samples go in and come out in runs that stay inside one hop: write() the run's input,
 // read its bands from frames(), then advance().
@@ -51,13 +50,13 @@ public:
     void advance (int numSamples, const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
 
 private:
-    static constexpr int numSlots = 4; // three hops transformed, one being written
+    static constexpr int numSlots = 4; // three hops filtered, one being written
+    static constexpr size_t numSpectra = 2;
 
-    // A job's convolution tasks, in the order they run, each in steps of a few microseconds:
-    // a spectrum is the input into each of the transform's three parts, their transforms and
-    // the radix-3 pass in two halves; a band is the product with its kernel, the radix-3 pass
-    // in two halves, the three parts' transforms, the copy into the bands and what follows.
-    static constexpr int stepsPerTask = 8;
+    // A job's tasks, in the order they run: a spectrum is one transform of the signal's two
+    // newest hops; a band is the product of the spectra with a kernel's partitions, its
+    // inverse transform, the copy into the bands with the kernel's last tap, and for the last
+    // band of a signal the top band and the checks that follow.
     enum class Task
     {
         midSideSpectrum,
@@ -68,6 +67,11 @@ private:
         synthLowBands,
         synthBand2
     };
+    enum class Input
+    {
+        midSide,
+        synth
+    };
 
     struct Destination
     {
@@ -76,33 +80,35 @@ private:
 
     void startJob (const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
     void runStepsUpTo (int target) noexcept;
-    // What a band task filters with (a second kernel for the imaginary part, or none) and
-    // where its result's real and imaginary parts go.
-    static constexpr size_t noKernel = LinearPhaseKernels::numKernels;
+    static int stepsOf (Task task) noexcept;
+
+    // What a band task filters with and where its result's real and imaginary parts go. The
+    // imaginary part is the real signal through a second kernel (the synthetic side's low
+    // bands) or the side through the same kernel.
     struct BandWork
     {
-        size_t kernel, pairedKernel;
+        Input input;
+        size_t kernel;
+        bool lowPair;
         Destination realPart, imaginaryPart;
     };
     static BandWork bandWorkFor (Task task) noexcept;
 
     void run (Task task, int step) noexcept;
-    void loadProduct (Task task) noexcept;
-    void copyResult (Task task) noexcept;
+    void transformWindow (Input input) noexcept;
+    void multiply (const BandWork& work) noexcept;
+    void copyResult (const BandWork& work) noexcept;
     void finish (Task task) noexcept;
     void finishMidAndSide() noexcept;
     bool isSilent (size_t signal) const noexcept { return trailingZeros[signal] >= 3 * hop; }
     void silence (size_t signal) noexcept;
     void silenceIfNotFinite (size_t signal) noexcept;
-    // The job's three hops of a ring, oldest first, decimated into one of the transform's parts.
-    void loadWindow (const ComplexFft::Buffer& ring, size_t part) noexcept;
-    // The spectrum through a kernel (or two, one per part of the result).
-    void filter (size_t kernel) noexcept;
-    void filter (size_t realKernel, size_t imaginaryKernel) noexcept;
-    // The inverse's middle hop into the bands its real and imaginary parts belong to.
-    void copyParts (Destination realPart, Destination imaginaryPart) noexcept;
+    void clearSpectrum (Input input) noexcept;
     void completeTopBand (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept;
-    const float* middleHop (const ComplexFft::Buffer& ring) const noexcept;
+    const ComplexFft::Buffer& ringOf (Input input) const noexcept { return input == Input::midSide ? midSideRing : synthRing; }
+    // A hop of a ring, counted back from the newest: 0 the newest, 2 the oldest kept.
+    const float* hopBack (const ComplexFft::Buffer& ring, size_t back) const noexcept;
+    float* spectrum (Input input, size_t age) noexcept;
     float* computed (size_t signal) noexcept { return output[1 - playing][signal].get(); }
 
     int size = 0;       // N
@@ -110,15 +116,21 @@ private:
     int pos = 0;        // where the present run starts in the hop
     size_t writing = 0; // the ring slot of the hop being written
 
-    std::unique_ptr<ThreeWayTransform> transform; // 1.5 N points
+    std::unique_ptr<ComplexFft> fft; // N points
     LinearPhaseKernels kernels;
 
     // The last four hops as complex points, one hop per slot: mid as the real part and side
     // as the imaginary part (a real kernel keeps them apart), and the synthetic side alone.
+    // Slot 0 is written twice, the second time after the last slot, so that any two
+    // neighbouring hops lie in one piece.
     ComplexFft::Buffer midSideRing, synthRing;
-    // A signal's spectrum and its product with a kernel (1.5 N complex points each), as real
-    // and imaginary arrays.
-    ComplexFft::Buffer spectrumReal, spectrumImaginary, productReal, productImaginary;
+    // The spectra of the two newest windows of two hops, per input, newest at `newestSpectrum`;
+    // a spectrum known to be all zeros is not filled again.
+    std::array<std::array<ComplexFft::Buffer, numSpectra>, 2> spectra;
+    std::array<std::array<bool, numSpectra>, 2> spectrumZero {};
+    size_t newestSpectrum = 0;
+    // A band's spectrum and its inverse transform, N complex points each.
+    ComplexFft::Buffer product, result;
     // Two sets of a hop's frames of four bands: one playing, one being computed.
     std::array<std::array<ComplexFft::Buffer, numSignals>, 2> output;
     size_t playing = 0;
@@ -126,11 +138,11 @@ private:
 
     // The job under way.
     std::array<Task, 7> tasks {};
-    int taskCount = 0, taskSteps = 0, stepsTotal = 0, stepsDone = 0;
-    size_t newestSlot = 0; // the hop the job's window ends with
+    int taskCount = 0, taskIndex = 0, taskStep = 0, stepsTotal = 0, stepsDone = 0;
+    size_t newestSlot = 0; // the hop the job ends with
     bool midSilent = true, sideSilent = true;
 
-    // Transforms of a signal that has been exactly zero for the whole window give zeros:
-    // they are skipped (the synthetic side is silent whenever stereoize is off).
+    // Transforms of a signal that has been exactly zero for the three hops a job reads give
+    // zeros: they are skipped (the synthetic side is silent whenever stereoize is off).
     std::array<int, numSignals> trailingZeros {};
 };

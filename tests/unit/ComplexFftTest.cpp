@@ -1,8 +1,6 @@
 #include "ComplexFft.h"
 #include "LinearPhaseSizes.h"
 #include "Signals.h"
-#include "SplitFft.h"
-#include "ThreeWayTransform.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -105,55 +103,8 @@ TEST (ComplexFft, TheLinearSplitsTransformsUseTheMeasuredPlans)
     for (int blockLength : LinearPhaseSizes::blockLengths)
     {
         SCOPED_TRACE (blockLength);
-        EXPECT_TRUE (SplitFft (LinearPhaseSizes::hop (blockLength)).usesMeasuredPlans());
         EXPECT_TRUE (ComplexFft (LinearPhaseSizes::transformPoints (blockLength)).usesMeasuredPlans());
         EXPECT_TRUE (ComplexFft (LinearPhaseSizes::designPoints (blockLength)).usesMeasuredPlans());
     }
     EXPECT_FALSE (ComplexFft (1000).usesMeasuredPlans()) << "a size nobody measured is estimated";
-}
-
-// The three-way transform against one plain transform of the same length: every forward bin,
-// and every point of the inverse, read back from the part that holds it.
-TEST (ComplexFft, AThreeWayTransformMatchesOneTransformOfItsLength)
-{
-    constexpr int part = 512, points = 3 * part;
-    ThreeWayTransform threeWay (part);
-    ComplexFft plain (points);
-
-    const auto re = Signals::noise (points, 63), im = Signals::noise (points, 64);
-    auto in = ComplexFft::makeBuffer (2 * points), expected = ComplexFft::makeBuffer (2 * points);
-    for (size_t i = 0; i < points; ++i)
-    {
-        in[2 * i] = re[i];
-        in[2 * i + 1] = im[i];
-        threeWay.partReal (i % 3)[i / 3] = re[i];
-        threeWay.partImaginary (i % 3)[i / 3] = im[i];
-    }
-
-    plain.forward (in.get(), expected.get());
-    auto binsReal = ComplexFft::makeBuffer (points), binsImaginary = ComplexFft::makeBuffer (points);
-    for (size_t r = 0; r < ThreeWayTransform::numParts; ++r)
-        threeWay.forwardPart (r);
-    threeWay.combineForward (binsReal.get(), binsImaginary.get(), 0, part / 2);
-    threeWay.combineForward (binsReal.get(), binsImaginary.get(), part / 2, part);
-    for (size_t k = 0; k < points; ++k)
-    {
-        ASSERT_NEAR (binsReal[k], expected[2 * k], 1e-3f) << "bin " << k; // bins reach about 30
-        ASSERT_NEAR (binsImaginary[k], expected[2 * k + 1], 1e-3f) << "bin " << k;
-    }
-
-    plain.inverse (in.get(), expected.get());
-    for (size_t i = 0; i < points; ++i)
-    {
-        binsReal[i] = re[i];
-        binsImaginary[i] = im[i];
-    }
-    threeWay.splitInverse (binsReal.get(), binsImaginary.get(), 0, part);
-    for (size_t r = 0; r < ThreeWayTransform::numParts; ++r)
-        threeWay.inversePart (r);
-    for (size_t i = 0; i < points; ++i)
-    {
-        ASSERT_NEAR (threeWay.resultReal (i % 3)[i / 3], expected[2 * i], 1e-3f) << "point " << i;
-        ASSERT_NEAR (threeWay.resultImaginary (i % 3)[i / 3], expected[2 * i + 1], 1e-3f) << "point " << i;
-    }
 }

@@ -26,12 +26,6 @@ namespace
         for (int direction : { FFTW_FORWARD, FFTW_BACKWARD })
             fftwf_destroy_plan (FftPlans::interleaved (points, in.get(), out.get(), direction, FFTW_MEASURE));
     }
-
-    void measureSplit (int points)
-    {
-        const auto block = floats (4 * points);
-        fftwf_destroy_plan (FftPlans::split (points, block.get(), FFTW_MEASURE));
-    }
 }
 
 int main (int argc, char** argv)
@@ -44,7 +38,6 @@ int main (int argc, char** argv)
 
     for (int blockLength : LinearPhaseSizes::blockLengths)
     {
-        measureSplit (LinearPhaseSizes::hop (blockLength));
         measureInterleaved (LinearPhaseSizes::transformPoints (blockLength));
         measureInterleaved (LinearPhaseSizes::designPoints (blockLength));
     }
