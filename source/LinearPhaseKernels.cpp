@@ -172,12 +172,12 @@ void LinearPhaseKernels::pairPartition (size_t partition) noexcept
     {
         const size_t mirror = (points - k) % points;
         const float ar = s[2 * k], ai = s[2 * k + 1], br = s[2 * mirror], bi = -s[2 * mirror + 1];
-        pair[2 * k] = ar * scale;
-        pair[2 * k + 1] = ai * scale;
-        k0[2 * k] = 0.5f * (ar + br) * scale;
-        k0[2 * k + 1] = 0.5f * (ai + bi) * scale;
-        k1[2 * k] = 0.5f * (ai - bi) * scale;
-        k1[2 * k + 1] = -0.5f * (ar - br) * scale;
+        pair[k] = ar * scale;
+        pair[points + k] = ai * scale;
+        k0[k] = 0.5f * (ar + br) * scale;
+        k0[points + k] = 0.5f * (ai + bi) * scale;
+        k1[k] = 0.5f * (ai - bi) * scale;
+        k1[points + k] = -0.5f * (ar - br) * scale;
     }
     lastTaps[0] = responseAtReach (0);
     lastTaps[1] = responseAtReach (1);
@@ -190,8 +190,11 @@ void LinearPhaseKernels::singlePartition (size_t partition) noexcept
     const float scale = 1.0f / static_cast<float> (points);
     const float* s = tapSpectrum.get();
     float* k2 = spectra[2][partition].get();
-    for (size_t i = 0; i < 2 * points; ++i)
-        k2[i] = s[i] * scale;
+    for (size_t k = 0; k < points; ++k)
+    {
+        k2[k] = s[2 * k] * scale;
+        k2[points + k] = s[2 * k + 1] * scale;
+    }
     lastTaps[2] = responseAtReach (0);
 }
 

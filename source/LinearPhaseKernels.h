@@ -37,8 +37,8 @@ public:
     // The crossovers the kernels are (being) designed for.
     const BandSplit::Crossovers& designed() const noexcept { return crossovers; }
 
-    // A partition's spectrum (N interleaved complex values), with the inverse transform's
-    // scaling folded in. Partition 0 holds taps 0 to N / 2 - 1, partition 1 the next N / 2.
+    // A partition's spectrum, with the inverse transform's scaling folded in: N real parts,
+    // then N imaginary parts. Partition 0 holds taps 0 to N / 2 - 1, partition 1 the next N / 2.
     const float* spectrum (size_t kernel, size_t partition) const noexcept
     {
         return spectra[kernel][partition].get();

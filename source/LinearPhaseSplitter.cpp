@@ -1,10 +1,15 @@
 #include "LinearPhaseSplitter.h"
 
 #include "FiniteSamples.h"
-#include "IndependentIterations.h"
 #include "LinearPhaseSizes.h"
+#include "SpectrumProduct.h"
 
 #include <algorithm>
+#include <tuple>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -17,6 +22,9 @@ void LinearPhaseSplitter::prepare (int blockLength)
     size = blockLength;
     hop = LinearPhaseSizes::hop (size);
     fft = std::make_unique<ComplexFft> (LinearPhaseSizes::transformPoints (size));
+#if DAREDO_HAS_AVX_PATHS
+    avx = CpuFeatures::hasAvx();
+#endif
     kernels.prepare (size);
 
     const auto hopLength = static_cast<size_t> (hop);
@@ -31,6 +39,9 @@ void LinearPhaseSplitter::prepare (int blockLength)
             spectrum = ComplexFft::makeBuffer (2 * points);
     for (auto* buffer : { &product, &result })
         *buffer = ComplexFft::makeBuffer (2 * points);
+    for (auto& bands : lowerBands)
+        for (auto& band : bands)
+            band = ComplexFft::makeBuffer (hopLength);
 
     clear();
 }
@@ -199,9 +210,7 @@ LinearPhaseSplitter::BandWork LinearPhaseSplitter::bandWorkFor (Task task) noexc
         case Task::synthSpectrum:
             break;
     }
-    // Band 2 of the synthetic side is the real part alone: the imaginary part is parked in
-    // band 3, which the top band overwrites.
-    return { Input::synth, 2, false, { synth, 2 }, { synth, 3 } };
+    return { Input::synth, 2, false, { synth, 2 }, { synth, 2 }, false };
 }
 
 const float* LinearPhaseSplitter::hopBack (const ComplexFft::Buffer& ring, size_t back) const noexcept
@@ -216,8 +225,18 @@ float* LinearPhaseSplitter::spectrum (Input input, size_t age) noexcept
 
 void LinearPhaseSplitter::transformWindow (Input input) noexcept
 {
-    // The two newest hops, in one piece thanks to the ring's repeated first slot.
-    fft->forward (hopBack (ringOf (input), 1), spectrum (input, 0));
+    // The two newest hops, in one piece thanks to the ring's repeated first slot. The spectrum
+    // is kept as real and imaginary arrays, in which the products with the kernels vectorise.
+    fft->forward (hopBack (ringOf (input), 1), result.get());
+    const auto n = static_cast<size_t> (fft->getSize());
+    const float* __restrict z = result.get();
+    float* __restrict re = spectrum (input, 0);
+    float* __restrict im = re + n;
+    for (size_t k = 0; k < n; ++k)
+    {
+        re[k] = z[2 * k];
+        im[k] = z[2 * k + 1];
+    }
     spectrumZero[static_cast<size_t> (input)][newestSpectrum] = false;
 }
 
@@ -237,18 +256,17 @@ void LinearPhaseSplitter::multiply (const BandWork& work) noexcept
     const auto kernelSpectrum = [this, &work] (size_t partition) {
         return work.lowPair ? kernels.lowPairSpectrum (partition) : kernels.spectrum (work.kernel, partition);
     };
-    const float* __restrict x0 = spectrum (work.input, 0);
-    const float* __restrict x1 = spectrum (work.input, 1);
-    const float* __restrict g0 = kernelSpectrum (0);
-    const float* __restrict g1 = kernelSpectrum (1);
-    float* __restrict y = product.get();
-    INDEPENDENT_ITERATIONS
-    for (size_t k = 0; k < static_cast<size_t> (fft->getSize()); ++k)
+    const SpectrumProduct::Operands operands { spectrum (work.input, 0), spectrum (work.input, 1), kernelSpectrum (0),
+                                               kernelSpectrum (1) };
+    const auto points = static_cast<size_t> (fft->getSize());
+#if DAREDO_HAS_AVX_PATHS
+    if (avx)
     {
-        const size_t re = 2 * k, im = 2 * k + 1;
-        y[re] = x0[re] * g0[re] - x0[im] * g0[im] + x1[re] * g1[re] - x1[im] * g1[im];
-        y[im] = x0[re] * g0[im] + x0[im] * g0[re] + x1[re] * g1[im] + x1[im] * g1[re];
+        SpectrumProduct::twoPartitionsAvx (operands, product.get(), points);
+        return;
     }
+#endif
+    SpectrumProduct::twoPartitions (operands, product.get(), points);
 }
 
 void LinearPhaseSplitter::copyResult (const BandWork& work) noexcept
@@ -256,43 +274,43 @@ void LinearPhaseSplitter::copyResult (const BandWork& work) noexcept
     // Overlap-save keeps the result's second hop, the part free of the circular wrap-around.
     // The kernel's last tap reaches one hop further back than the partitions do.
     const auto h = static_cast<size_t> (hop);
-    const float* z = result.get() + 2 * h;
-    const float* oldest = hopBack (ringOf (work.input), 2);
+    const float* __restrict z = result.get() + 2 * h;
+    const float* __restrict oldest = hopBack (ringOf (work.input), 2);
     const float realTap = kernels.lastTap (work.kernel);
     const float imaginaryTap = kernels.lastTap (work.lowPair ? work.kernel + 1 : work.kernel);
     // The side is the imaginary part of its ring; the synthetic side's second band is the same
     // real signal through the next kernel.
     const size_t imaginarySource = work.lowPair ? 0 : 1;
-    float* re = computed (work.realPart.signal) + work.realPart.band;
-    float* im = computed (work.imaginaryPart.signal) + work.imaginaryPart.band;
+    float* __restrict re = lowerBands[work.realPart.signal][work.realPart.band].get();
+    if (! work.imaginaryWanted)
+    {
+        for (size_t i = 0; i < h; ++i)
+            re[i] = z[2 * i] + realTap * oldest[2 * i];
+        return;
+    }
+    float* __restrict im = lowerBands[work.imaginaryPart.signal][work.imaginaryPart.band].get();
     for (size_t i = 0; i < h; ++i)
     {
-        re[numBands * i] = z[2 * i] + realTap * oldest[2 * i];
-        im[numBands * i] = z[2 * i + 1] + imaginaryTap * oldest[2 * i + imaginarySource];
+        re[i] = z[2 * i] + realTap * oldest[2 * i];
+        im[i] = z[2 * i + 1] + imaginaryTap * oldest[2 * i + imaginarySource];
     }
 }
 
 void LinearPhaseSplitter::finish (Task task) noexcept
 {
-    if (task == Task::midSideBand2)
-        finishMidAndSide();
-    else if (task == Task::synthBand2)
+    if (task == Task::synthBand2)
     {
-        completeTopBand (synthRing, real, synth);
-        silenceIfNotFinite (synth);
+        weaveBands (synthRing, real, synth);
+        return;
     }
-}
-
-void LinearPhaseSplitter::finishMidAndSide() noexcept
-{
-    completeTopBand (midSideRing, real, mid);
-    completeTopBand (midSideRing, imaginary, side);
     // A signal that is exactly zero stays exactly zero (a mono input stays mono).
-    for (auto [sig, silent] : { std::pair { mid, midSilent }, std::pair { side, sideSilent } })
+    for (auto [sig, part, silent] : { std::tuple { mid, real, midSilent }, std::tuple { side, imaginary, sideSilent } })
+    {
         if (silent)
             silence (sig);
         else
-            silenceIfNotFinite (sig);
+            weaveBands (midSideRing, part, sig);
+    }
 }
 
 void LinearPhaseSplitter::silence (size_t signal) noexcept
@@ -303,26 +321,58 @@ void LinearPhaseSplitter::silence (size_t signal) noexcept
     silent = true;
 }
 
-void LinearPhaseSplitter::silenceIfNotFinite (size_t signal) noexcept
+void LinearPhaseSplitter::weaveBands (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept
 {
-    // Input near the top of the float range can overflow a transform, and then every band
-    // value of the hop with it. Such a hop is dropped; the window carries the cause out
-    // within three hops.
-    const auto values = numBands * static_cast<size_t> (hop);
-    if (! FiniteSamples::all (computed (signal), values))
-        std::fill (computed (signal), computed (signal) + values, 0.0f);
-}
-
-void LinearPhaseSplitter::completeTopBand (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept
-{
-    // The top band is what the other three leave of the window's middle hop.
+    // The top band is what the other three leave of the middle hop of the three the job read.
     const auto n = static_cast<size_t> (hop);
-    const float* delayed = hopBack (ring, 1) + part;
-    float* frames = computed (signal);
-    for (size_t i = 0; i < n; ++i)
+    const float* __restrict delayed = hopBack (ring, 1); // pairs of parts
+    const float* __restrict band0 = lowerBands[signal][0].get();
+    const float* __restrict band1 = lowerBands[signal][1].get();
+    const float* __restrict band2 = lowerBands[signal][2].get();
+    float* __restrict frames = computed (signal);
+    bool finite = true;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four samples at a time: the delayed input's part picked from its pairs, the top band
+    // worked out, and the four bands of four samples transposed into four frames. A lane whose
+    // exponent bits are all ones is infinite or NaN.
+    constexpr int pickReal = _MM_SHUFFLE (2, 0, 2, 0), pickImaginary = _MM_SHUFFLE (3, 1, 3, 1);
+    const __m128i exponent = _mm_set1_epi32 (0x7f800000);
+    __m128i notFinite = _mm_setzero_si128();
+    const auto check = [&] (__m128 values) {
+        const __m128i bits = _mm_and_si128 (_mm_castps_si128 (values), exponent);
+        notFinite = _mm_or_si128 (notFinite, _mm_cmpeq_epi32 (bits, exponent));
+    };
+    for (; i + 4 <= n; i += 4)
     {
-        float* frame = frames + numBands * i;
-        frame[numBands - 1] = delayed[2 * i] - (frame[0] + frame[1] + frame[2]);
+        const __m128 pairs0 = _mm_loadu_ps (delayed + 2 * i), pairs1 = _mm_loadu_ps (delayed + 2 * i + 4);
+        const __m128 input = part == real ? _mm_shuffle_ps (pairs0, pairs1, pickReal) : _mm_shuffle_ps (pairs0, pairs1, pickImaginary);
+        __m128 low = _mm_loadu_ps (band0 + i), lowMid = _mm_loadu_ps (band1 + i), highMid = _mm_loadu_ps (band2 + i);
+        __m128 top = _mm_sub_ps (input, _mm_add_ps (_mm_add_ps (low, lowMid), highMid));
+        for (auto values : { low, lowMid, highMid, top })
+            check (values);
+        _MM_TRANSPOSE4_PS (low, lowMid, highMid, top);
+        _mm_storeu_ps (frames + numBands * i, low);
+        _mm_storeu_ps (frames + numBands * (i + 1), lowMid);
+        _mm_storeu_ps (frames + numBands * (i + 2), highMid);
+        _mm_storeu_ps (frames + numBands * (i + 3), top);
     }
+    finite = _mm_movemask_epi8 (notFinite) == 0;
+#endif
+    const size_t woven = i;
+    for (; i < n; ++i)
+    {
+        frames[numBands * i] = band0[i];
+        frames[numBands * i + 1] = band1[i];
+        frames[numBands * i + 2] = band2[i];
+        frames[numBands * i + 3] = delayed[2 * i + part] - (band0[i] + band1[i] + band2[i]);
+    }
+    finite = finite && FiniteSamples::all (frames + numBands * woven, numBands * (n - woven));
+
+    // Input near the top of the float range can overflow a transform, and then every band
+    // value of the hop with it. Such a hop is dropped; the transforms carry the cause out
+    // within three hops.
+    if (! finite)
+        std::fill (frames, frames + numBands * n, 0.0f);
     outputSilent[1 - playing][signal] = false;
 }

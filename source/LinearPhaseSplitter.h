@@ -84,13 +84,14 @@ private:
 
     // What a band task filters with and where its result's real and imaginary parts go. The
     // imaginary part is the real signal through a second kernel (the synthetic side's low
-    // bands) or the side through the same kernel.
+    // bands), the side through the same kernel, or nothing wanted (the synthetic side's band 2).
     struct BandWork
     {
         Input input;
         size_t kernel;
         bool lowPair;
         Destination realPart, imaginaryPart;
+        bool imaginaryWanted = true;
     };
     static BandWork bandWorkFor (Task task) noexcept;
 
@@ -99,12 +100,12 @@ private:
     void multiply (const BandWork& work) noexcept;
     void copyResult (const BandWork& work) noexcept;
     void finish (Task task) noexcept;
-    void finishMidAndSide() noexcept;
     bool isSilent (size_t signal) const noexcept { return trailingZeros[signal] >= 3 * hop; }
     void silence (size_t signal) noexcept;
-    void silenceIfNotFinite (size_t signal) noexcept;
     void clearSpectrum (Input input) noexcept;
-    void completeTopBand (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept;
+    // Weaves a signal's three lower bands into its frames, with the top band as what they
+    // leave of the delayed input; a hop with any value that is not finite becomes silence.
+    void weaveBands (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept;
     const ComplexFft::Buffer& ringOf (Input input) const noexcept { return input == Input::midSide ? midSideRing : synthRing; }
     // A hop of a ring, counted back from the newest: 0 the newest, 2 the oldest kept.
     const float* hopBack (const ComplexFft::Buffer& ring, size_t back) const noexcept;
@@ -117,6 +118,7 @@ private:
     size_t writing = 0; // the ring slot of the hop being written
 
     std::unique_ptr<ComplexFft> fft; // N points
+    bool avx = false;                // the products in eight lanes
     LinearPhaseKernels kernels;
 
     // The last four hops as complex points, one hop per slot: mid as the real part and side
@@ -124,13 +126,18 @@ private:
     // Slot 0 is written twice, the second time after the last slot, so that any two
     // neighbouring hops lie in one piece.
     ComplexFft::Buffer midSideRing, synthRing;
-    // The spectra of the two newest windows of two hops, per input, newest at `newestSpectrum`;
-    // a spectrum known to be all zeros is not filled again.
+    // The spectra of the two newest windows of two hops, per input, newest at `newestSpectrum`,
+    // as N real parts and then N imaginary parts; a spectrum known to be all zeros is not
+    // filled again.
     std::array<std::array<ComplexFft::Buffer, numSpectra>, 2> spectra;
     std::array<std::array<bool, numSpectra>, 2> spectrumZero {};
     size_t newestSpectrum = 0;
-    // A band's spectrum and its inverse transform, N complex points each.
+    // A band's spectrum and its inverse transform, N interleaved complex points each; the
+    // result also takes a window's transform on its way to `spectra`.
     ComplexFft::Buffer product, result;
+    // The three lower bands of each signal for the hop being computed, one array each, until
+    // they are woven into frames.
+    std::array<std::array<ComplexFft::Buffer, numBands - 1>, numSignals> lowerBands;
     // Two sets of a hop's frames of four bands: one playing, one being computed.
     std::array<std::array<ComplexFft::Buffer, numSignals>, 2> output;
     size_t playing = 0;

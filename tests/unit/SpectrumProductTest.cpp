@@ -1,0 +1,45 @@
+#include "Signals.h"
+#include "SpectrumProduct.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <cstring>
+#include <vector>
+
+// Two spectra through two kernel partitions against complex arithmetic done plainly, for
+// lengths that leave every kind of remainder after the vector lanes; the AVX variant gives the
+// very same bits as the portable one.
+TEST (SpectrumProduct, SumsBothProductsAndTheAvxPathMatchesBitForBit)
+{
+    for (std::size_t points : { std::size_t (1), std::size_t (7), std::size_t (13), std::size_t (4096) })
+    {
+        SCOPED_TRACE (points);
+        std::vector<std::vector<float>> operands;
+        for (int seed = 0; seed < 4; ++seed)
+            operands.push_back (Signals::noise (static_cast<int> (2 * points), 90 + seed));
+        const SpectrumProduct::Operands given { operands[0].data(), operands[1].data(), operands[2].data(),
+                                                operands[3].data() };
+        auto at = [points] (const std::vector<float>& split, std::size_t k) {
+            return std::complex<double> (split[k], split[points + k]);
+        };
+
+        std::vector<float> product (2 * points);
+        SpectrumProduct::twoPartitions (given, product.data(), points);
+        for (std::size_t k = 0; k < points; ++k)
+        {
+            const auto expected = at (operands[0], k) * at (operands[2], k) + at (operands[1], k) * at (operands[3], k);
+            ASSERT_NEAR (product[2 * k], expected.real(), 1e-6) << "bin " << k;
+            ASSERT_NEAR (product[2 * k + 1], expected.imag(), 1e-6) << "bin " << k;
+        }
+
+#if DAREDO_HAS_AVX_PATHS
+        if (CpuFeatures::hasAvx())
+        {
+            std::vector<float> avx (2 * points);
+            SpectrumProduct::twoPartitionsAvx (given, avx.data(), points);
+            EXPECT_EQ (0, std::memcmp (product.data(), avx.data(), product.size() * sizeof (float)));
+        }
+#endif
+    }
+}
