@@ -189,7 +189,10 @@ namespace
 
 int main (int argc, char** argv)
 {
-    int rounds = 5;
+    // A round lasts a few tens of milliseconds of CPU: on a virtual machine that the host
+    // interrupts, five of them left the ratios wandering by a quarter from run to run; 25 hold
+    // them to a few per cent.
+    int rounds = 25;
     std::vector<Lv2Contender> contenders;
     for (int i = 1; i < argc; ++i)
     {

@@ -21,7 +21,7 @@ TEST (SpectrumProduct, SumsBothProductsAndTheAvxPathMatchesBitForBit)
         const SpectrumProduct::Operands given { operands[0].data(), operands[1].data(), operands[2].data(),
                                                 operands[3].data() };
         auto at = [points] (const std::vector<float>& split, std::size_t k) {
-            return std::complex<double> (split[k], split[points + k]);
+            return std::complex<double> (static_cast<double> (split[k]), static_cast<double> (split[points + k]));
         };
 
         std::vector<float> product (2 * points);
