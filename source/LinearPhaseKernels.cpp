@@ -93,6 +93,8 @@ void LinearPhaseKernels::step() noexcept
             break;
         case Stage::pairResponse:
             design->inverse (pairGrid.get(), response.get());
+            lastTaps[0] = responseAtReach (0);
+            lastTaps[1] = responseAtReach (1);
             break;
         case Stage::pairPartition0:
             pairPartition (0);
@@ -102,6 +104,7 @@ void LinearPhaseKernels::step() noexcept
             break;
         case Stage::singleResponse:
             design->inverse (singleGrid.get(), response.get());
+            lastTaps[2] = responseAtReach (0);
             break;
         case Stage::singlePartition0:
             singlePartition (0);
@@ -179,8 +182,6 @@ void LinearPhaseKernels::pairPartition (size_t partition) noexcept
         k1[k] = 0.5f * (ai - bi) * scale;
         k1[points + k] = -0.5f * (ar - br) * scale;
     }
-    lastTaps[0] = responseAtReach (0);
-    lastTaps[1] = responseAtReach (1);
 }
 
 void LinearPhaseKernels::singlePartition (size_t partition) noexcept
@@ -195,7 +196,6 @@ void LinearPhaseKernels::singlePartition (size_t partition) noexcept
         k2[k] = s[2 * k] * scale;
         k2[points + k] = s[2 * k + 1] * scale;
     }
-    lastTaps[2] = responseAtReach (0);
 }
 
 float LinearPhaseKernels::responseAtReach (size_t part) const noexcept

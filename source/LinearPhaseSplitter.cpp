@@ -330,36 +330,24 @@ void LinearPhaseSplitter::weaveBands (const ComplexFft::Buffer& ring, size_t par
     const float* __restrict band1 = lowerBands[signal][1].get();
     const float* __restrict band2 = lowerBands[signal][2].get();
     float* __restrict frames = computed (signal);
-    bool finite = true;
     size_t i = 0;
 #if defined(__SSE2__)
     // Four samples at a time: the delayed input's part picked from its pairs, the top band
-    // worked out, and the four bands of four samples transposed into four frames. A lane whose
-    // exponent bits are all ones is infinite or NaN.
+    // worked out, and the four bands of four samples transposed into four frames.
     constexpr int pickReal = _MM_SHUFFLE (2, 0, 2, 0), pickImaginary = _MM_SHUFFLE (3, 1, 3, 1);
-    const __m128i exponent = _mm_set1_epi32 (0x7f800000);
-    __m128i notFinite = _mm_setzero_si128();
-    const auto check = [&] (__m128 values) {
-        const __m128i bits = _mm_and_si128 (_mm_castps_si128 (values), exponent);
-        notFinite = _mm_or_si128 (notFinite, _mm_cmpeq_epi32 (bits, exponent));
-    };
     for (; i + 4 <= n; i += 4)
     {
         const __m128 pairs0 = _mm_loadu_ps (delayed + 2 * i), pairs1 = _mm_loadu_ps (delayed + 2 * i + 4);
         const __m128 input = part == real ? _mm_shuffle_ps (pairs0, pairs1, pickReal) : _mm_shuffle_ps (pairs0, pairs1, pickImaginary);
         __m128 low = _mm_loadu_ps (band0 + i), lowMid = _mm_loadu_ps (band1 + i), highMid = _mm_loadu_ps (band2 + i);
         __m128 top = _mm_sub_ps (input, _mm_add_ps (_mm_add_ps (low, lowMid), highMid));
-        for (auto values : { low, lowMid, highMid, top })
-            check (values);
         _MM_TRANSPOSE4_PS (low, lowMid, highMid, top);
         _mm_storeu_ps (frames + numBands * i, low);
         _mm_storeu_ps (frames + numBands * (i + 1), lowMid);
         _mm_storeu_ps (frames + numBands * (i + 2), highMid);
         _mm_storeu_ps (frames + numBands * (i + 3), top);
     }
-    finite = _mm_movemask_epi8 (notFinite) == 0;
 #endif
-    const size_t woven = i;
     for (; i < n; ++i)
     {
         frames[numBands * i] = band0[i];
@@ -367,12 +355,11 @@ void LinearPhaseSplitter::weaveBands (const ComplexFft::Buffer& ring, size_t par
         frames[numBands * i + 2] = band2[i];
         frames[numBands * i + 3] = delayed[2 * i + part] - (band0[i] + band1[i] + band2[i]);
     }
-    finite = finite && FiniteSamples::all (frames + numBands * woven, numBands * (n - woven));
 
     // Input near the top of the float range can overflow a transform, and then every band
     // value of the hop with it. Such a hop is dropped; the transforms carry the cause out
     // within three hops.
-    if (! finite)
+    if (! FiniteSamples::all (frames, numBands * n))
         std::fill (frames, frames + numBands * n, 0.0f);
     outputSilent[1 - playing][signal] = false;
 }

@@ -11,21 +11,14 @@ namespace
 {
     bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-    // The name characters of XML 1.0 (fifth edition). The framework's XML writer holds names to
-    // the same rule, so a state that reads back here also writes back out.
-    bool isNameStart (juce::uint32 c) noexcept
+    bool isNameStart (unsigned char c) noexcept
     {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'
-               || (c >= 0xc0 && c <= 0xd6) || (c >= 0xd8 && c <= 0xf6) || (c >= 0xf8 && c <= 0x2ff)
-               || (c >= 0x370 && c <= 0x37d) || (c >= 0x37f && c <= 0x1fff) || (c >= 0x200c && c <= 0x200d)
-               || (c >= 0x2070 && c <= 0x218f) || (c >= 0x2c00 && c <= 0x2fef) || (c >= 0x3001 && c <= 0xd7ff)
-               || (c >= 0xf900 && c <= 0xfdcf) || (c >= 0xfdf0 && c <= 0xfffd) || (c >= 0x10000 && c <= 0xeffff);
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
     }
 
-    bool isNameChar (juce::uint32 c) noexcept
+    bool isNameChar (unsigned char c) noexcept
     {
-        return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xb7
-               || (c >= 0x300 && c <= 0x36f) || (c >= 0x203f && c <= 0x2040);
+        return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
     }
 
     bool isValidUtf8 (std::string_view text) noexcept
@@ -170,30 +163,17 @@ namespace
             }
         }
 
-        // The code point at `pos` and its length in bytes; the text is known to be valid UTF-8.
-        juce::uint32 codePointAt (size_t& length) const noexcept
+        bool readName (std::string_view& name)
         {
-            const auto lead = static_cast<unsigned char> (text[pos]);
-            length = lead < 0x80 ? 1 : 2 + static_cast<size_t> (lead >= 0xe0) + static_cast<size_t> (lead >= 0xf0);
-            juce::uint32 codePoint = length == 1 ? lead : lead & (0x7fu >> length);
-            for (size_t k = 1; k < length; ++k)
-                codePoint = (codePoint << 6) | (static_cast<unsigned char> (text[pos + k]) & 0x3fu);
-            return codePoint;
-        }
-
-        bool readName (std::string_view& name) noexcept
-        {
+            if (atEnd() || ! isNameStart (static_cast<unsigned char> (text[pos])))
+                return false;
             const auto start = pos;
-            while (! atEnd())
-            {
-                size_t length = 0;
-                const auto c = codePointAt (length);
-                if (! (pos == start ? isNameStart (c) : isNameChar (c)))
-                    break;
-                pos += length;
-            }
+            while (! atEnd() && isNameChar (static_cast<unsigned char> (text[pos])))
+                ++pos;
             name = text.substr (start, pos - start);
-            return pos != start;
+            // Held to the framework's own rule for XML names, which its writer asserts: a state
+            // read with any other name could not be saved again.
+            return juce::XmlElement::isValidXmlName (toJuceString (name));
         }
 
         static void appendUtf8 (std::string& out, juce::uint32 codePoint)
@@ -330,7 +310,7 @@ namespace
             }
         }
 
-        bool readEndTag (std::string_view expectedName) noexcept
+        bool readEndTag (std::string_view expectedName)
         {
             pos += 2;
             std::string_view name;
