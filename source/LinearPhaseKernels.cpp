@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -23,13 +24,14 @@ void LinearPhaseKernels::prepare (int newBlockLength)
 {
     blockLength = newBlockLength;
     const auto designPoints = static_cast<size_t> (LinearPhaseSizes::designPoints (blockLength));
-    const auto points = static_cast<size_t> (LinearPhaseSizes::transformPoints (blockLength));
+    const auto points = static_cast<size_t> (LinearPhaseSizes::windowPoints (blockLength));
 
     design = std::make_unique<ComplexFft> (static_cast<int> (designPoints));
-    convolution = std::make_unique<ComplexFft> (static_cast<int> (points));
+    convolution = std::make_unique<HalvedTransform> (static_cast<int> (points));
     for (auto* buffer : { &pairGrid, &singleGrid, &response })
         *buffer = ComplexFft::makeBuffer (2 * designPoints);
-    taps = ComplexFft::makeBuffer (2 * points);
+    taps = ComplexFft::makeBuffer (points);
+    zeros = ComplexFft::makeBuffer (points);
     tapSpectrum = ComplexFft::makeBuffer (2 * points);
     for (auto& kernel : spectra)
         for (auto& partition : kernel)
@@ -58,14 +60,18 @@ int LinearPhaseKernels::begin (const BandSplit::Crossovers& newCrossovers, doubl
     rate = sampleRate;
 
     stepCount = nextStep = 0;
-    steps[static_cast<size_t> (stepCount++)] = Stage::lowerTargets;
-    steps[static_cast<size_t> (stepCount++)] = Stage::upperTargets;
-    if (pairStale)
-        for (auto stage : { Stage::pairResponse, Stage::pairPartition0, Stage::pairPartition1 })
-            steps[static_cast<size_t> (stepCount++)] = stage;
-    if (singleStale)
-        for (auto stage : { Stage::singleResponse, Stage::singlePartition0, Stage::singlePartition1 })
-            steps[static_cast<size_t> (stepCount++)] = stage;
+    addStep ({ Stage::lowerTargets });
+    addStep ({ Stage::upperTargets });
+    for (auto [stale, responseStage, partitionStage] : { std::tuple { pairStale, Stage::pairResponse, Stage::pairPartition },
+                                                         std::tuple { singleStale, Stage::singleResponse, Stage::singlePartition } })
+    {
+        if (! stale)
+            continue;
+        addStep ({ responseStage });
+        for (size_t part = 0; part < numPartitions; ++part)
+            for (size_t half = 0; half < 2; ++half)
+                addStep ({ partitionStage, part, half });
+    }
     return stepCount;
 }
 
@@ -83,7 +89,8 @@ void LinearPhaseKernels::step() noexcept
         return;
     // The magnitudes take about as long as a transform, so they are sampled in two halves.
     const auto half = static_cast<size_t> (blockLength / 2), last = static_cast<size_t> (blockLength);
-    switch (steps[static_cast<size_t> (nextStep++)])
+    const auto& next = steps[static_cast<size_t> (nextStep++)];
+    switch (next.stage)
     {
         case Stage::lowerTargets:
             sampleTargets (0, half);
@@ -96,21 +103,15 @@ void LinearPhaseKernels::step() noexcept
             lastTaps[0] = responseAtReach (0);
             lastTaps[1] = responseAtReach (1);
             break;
-        case Stage::pairPartition0:
-            pairPartition (0);
-            break;
-        case Stage::pairPartition1:
-            pairPartition (1);
+        case Stage::pairPartition:
+            pairPartition (next);
             break;
         case Stage::singleResponse:
             design->inverse (singleGrid.get(), response.get());
             lastTaps[2] = responseAtReach (0);
             break;
-        case Stage::singlePartition0:
-            singlePartition (0);
-            break;
-        case Stage::singlePartition1:
-            singlePartition (1);
+        case Stage::singlePartition:
+            singlePartition (next);
             break;
     }
 }
@@ -139,15 +140,15 @@ void LinearPhaseKernels::sampleTargets (size_t fromBin, size_t toBin) noexcept
     }
 }
 
-void LinearPhaseKernels::placePartition (size_t partition) noexcept
+void LinearPhaseKernels::transformPartition (const Step& step) noexcept
 {
     // The zero-phase response wraps around sample 0 of the design grid and reaches half a block
     // either side. Delayed by that half block it is causal: partition 0 takes the taps before
     // the centre (from the grid's end), partition 1 the centre and the taps after it. Each is
-    // zero-padded to the convolution's length and transformed.
+    // zero-padded to the convolution's window and transformed, one half of the bins per step.
     const auto bins = static_cast<size_t> (LinearPhaseSizes::designPoints (blockLength));
     const auto reach = static_cast<size_t> (LinearPhaseSizes::hop (blockLength));
-    const size_t first = partition == 0 ? bins - reach : 0;
+    const size_t first = step.partition == 0 ? bins - reach : 0;
     const float* h = response.get();
     float* t = taps.get();
     for (size_t n = 0; n < reach; ++n)
@@ -155,47 +156,48 @@ void LinearPhaseKernels::placePartition (size_t partition) noexcept
         t[2 * n] = h[2 * (first + n)] * window[first + n];
         t[2 * n + 1] = h[2 * (first + n) + 1] * window[first + n];
     }
-    convolution->forward (t, tapSpectrum.get());
+    convolution->forwardHalf (t, zeros.get(), step.half, tapSpectrum.get());
 }
 
-void LinearPhaseKernels::pairPartition (size_t partition) noexcept
+void LinearPhaseKernels::pairPartition (const Step& step) noexcept
 {
     // Kernel 0's taps are the real part, kernel 1's the imaginary part, so the spectrum is
     // S = K0 + i K1; with K0 and K1 the spectra of real taps, conj (S (-k)) = K0 (k) - i K1 (k)
-    // tells them apart. The convolution's inverse transform is unscaled, so every spectrum
-    // carries its 1 / points.
-    placePartition (partition);
-    const auto points = static_cast<size_t> (convolution->getSize());
-    const float scale = 1.0f / static_cast<float> (points);
-    const float* s = tapSpectrum.get();
-    float* pair = pairSpectra[partition].get();
-    float* k0 = spectra[0][partition].get();
-    float* k1 = spectra[1][partition].get();
-    for (size_t k = 0; k < points; ++k)
+    // tells them apart. Bin -k of an even bin is even, of an odd bin odd, so each half holds
+    // its own mirror images. The convolution's inverse transform is unscaled, so every
+    // spectrum carries its 1 / N.
+    transformPartition (step);
+    const auto points = static_cast<size_t> (convolution->hopPoints());
+    const float scale = 1.0f / static_cast<float> (convolution->windowPoints());
+    const auto offset = convolution->halfOffset (step.half);
+    const float* s = tapSpectrum.get() + offset;
+    float* pair = pairSpectra[step.partition].get() + offset;
+    float* k0 = spectra[0][step.partition].get() + offset;
+    float* k1 = spectra[1][step.partition].get() + offset;
+    for (size_t j = 0; j < points; ++j)
     {
-        const size_t mirror = (points - k) % points;
-        const float ar = s[2 * k], ai = s[2 * k + 1], br = s[2 * mirror], bi = -s[2 * mirror + 1];
-        pair[k] = ar * scale;
-        pair[points + k] = ai * scale;
-        k0[k] = 0.5f * (ar + br) * scale;
-        k0[points + k] = 0.5f * (ai + bi) * scale;
-        k1[k] = 0.5f * (ai - bi) * scale;
-        k1[points + k] = -0.5f * (ar - br) * scale;
+        // Bin 2 j mirrors to 2 (points - j), bin 2 j + 1 to 2 (points - j - 1) + 1.
+        const size_t mirror = step.half == 0 ? (points - j) % points : points - 1 - j;
+        const float ar = s[j], ai = s[points + j], br = s[mirror], bi = -s[points + mirror];
+        pair[j] = ar * scale;
+        pair[points + j] = ai * scale;
+        k0[j] = 0.5f * (ar + br) * scale;
+        k0[points + j] = 0.5f * (ai + bi) * scale;
+        k1[j] = 0.5f * (ai - bi) * scale;
+        k1[points + j] = -0.5f * (ar - br) * scale;
     }
 }
 
-void LinearPhaseKernels::singlePartition (size_t partition) noexcept
+void LinearPhaseKernels::singlePartition (const Step& step) noexcept
 {
-    placePartition (partition);
-    const auto points = static_cast<size_t> (convolution->getSize());
-    const float scale = 1.0f / static_cast<float> (points);
-    const float* s = tapSpectrum.get();
-    float* k2 = spectra[2][partition].get();
-    for (size_t k = 0; k < points; ++k)
-    {
-        k2[k] = s[2 * k] * scale;
-        k2[points + k] = s[2 * k + 1] * scale;
-    }
+    transformPartition (step);
+    const auto points = static_cast<size_t> (convolution->hopPoints());
+    const float scale = 1.0f / static_cast<float> (convolution->windowPoints());
+    const auto offset = convolution->halfOffset (step.half);
+    const float* s = tapSpectrum.get() + offset;
+    float* k2 = spectra[2][step.partition].get() + offset;
+    for (size_t j = 0; j < 2 * points; ++j)
+        k2[j] = s[j] * scale;
 }
 
 float LinearPhaseKernels::responseAtReach (size_t part) const noexcept

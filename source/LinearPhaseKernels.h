@@ -6,12 +6,13 @@
 
 #include "BandSplit.h"
 #include "ComplexFft.h"
+#include "HalvedTransform.h"
 
 // The linear-phase split's band kernels for bands 0 to 2 (the top band is what they leave of
 // the delayed input). Each is an N + 1 tap linear-phase FIR: a fourth-order Linkwitz-Riley
 // magnitude sampled on a 2 N grid, trimmed by a window and delayed by half a block to make it
 // causal. It is kept as the spectra of its two partitions of N / 2 taps on the convolution's
-// transform of N points, and its last tap.
+// window of N points, in the halves of a HalvedTransform, and its last tap.
 //
 // A redesign is split into steps of about one transform each, so that it can be spread over
 // callbacks: begin() says how many, step() runs the next one. Between begin() and the last
@@ -37,8 +38,8 @@ public:
     // The crossovers the kernels are (being) designed for.
     const BandSplit::Crossovers& designed() const noexcept { return crossovers; }
 
-    // A partition's spectrum, with the inverse transform's scaling folded in: N real parts,
-    // then N imaginary parts. Partition 0 holds taps 0 to N / 2 - 1, partition 1 the next N / 2.
+    // A partition's spectrum, with the inverse transform's scaling folded in, laid out as a
+    // HalvedTransform's. Partition 0 holds taps 0 to N / 2 - 1, partition 1 the next N / 2.
     const float* spectrum (size_t kernel, size_t partition) const noexcept
     {
         return spectra[kernel][partition].get();
@@ -56,35 +57,43 @@ private:
         lowerTargets,
         upperTargets,
         pairResponse,
-        pairPartition0,
-        pairPartition1,
+        pairPartition,
         singleResponse,
-        singlePartition0,
-        singlePartition1
+        singlePartition
     };
+    // A partition's spectrum is made half by half: half 0 the even bins, half 1 the odd ones.
+    struct Step
+    {
+        Stage stage;
+        size_t partition = 0, half = 0;
+    };
+    static constexpr size_t maxSteps = 2 + 2 * (1 + numPartitions * 2);
 
+    void addStep (Step step) noexcept { steps[static_cast<size_t> (stepCount++)] = step; }
     void sampleTargets (size_t fromBin, size_t toBin) noexcept;
-    void placePartition (size_t partition) noexcept;
-    void pairPartition (size_t partition) noexcept;
-    void singlePartition (size_t partition) noexcept;
+    void transformPartition (const Step& step) noexcept;
+    void pairPartition (const Step& step) noexcept;
+    void singlePartition (const Step& step) noexcept;
     float responseAtReach (size_t part) const noexcept;
     void makeWindow();
 
     int blockLength = 0;
     double rate = 44100.0;
     BandSplit::Crossovers crossovers {};
-    std::array<Stage, 8> steps {};
+    std::array<Step, maxSteps> steps {};
     int stepCount = 0, nextStep = 0;
     bool pairStale = false, singleStale = false;
 
-    std::unique_ptr<ComplexFft> design;      // 2 N points
-    std::unique_ptr<ComplexFft> convolution; // the convolution's N points
+    std::unique_ptr<ComplexFft> design;           // 2 N points
+    std::unique_ptr<HalvedTransform> convolution; // the convolution's window of N points
     // Target magnitudes on the design grid: kernels 0 and 1 as the real and imaginary part,
     // kernel 2 alone.
     ComplexFft::Buffer pairGrid, singleGrid;
-    ComplexFft::Buffer response;          // the design's zero-phase impulse response, 2 N points
-    ComplexFft::Buffer taps, tapSpectrum; // one partition's taps and their spectrum, N points
-    std::vector<float> window;            // the taper over 2 N taps, with the design transform's scaling
+    ComplexFft::Buffer response; // the design's zero-phase impulse response, 2 N points
+    // One partition's taps, and a hop of zeros after them: the window it is transformed on.
+    ComplexFft::Buffer taps, zeros;
+    ComplexFft::Buffer tapSpectrum; // N points
+    std::vector<float> window;      // the taper over 2 N taps, with the design transform's scaling
     std::array<std::array<ComplexFft::Buffer, numPartitions>, numKernels> spectra;
     std::array<ComplexFft::Buffer, numPartitions> pairSpectra;
     std::array<float, numKernels> lastTaps {};

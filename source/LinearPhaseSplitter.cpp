@@ -21,24 +21,23 @@ void LinearPhaseSplitter::prepare (int blockLength)
 {
     size = blockLength;
     hop = LinearPhaseSizes::hop (size);
-    fft = std::make_unique<ComplexFft> (LinearPhaseSizes::transformPoints (size));
+    transform = std::make_unique<HalvedTransform> (LinearPhaseSizes::windowPoints (size));
 #if DAREDO_HAS_AVX_PATHS
     avx = CpuFeatures::hasAvx();
 #endif
     kernels.prepare (size);
 
     const auto hopLength = static_cast<size_t> (hop);
-    const auto points = static_cast<size_t> (fft->getSize());
+    const auto points = static_cast<size_t> (transform->windowPoints());
     for (auto& set : output)
         for (auto& frames : set)
             frames = ComplexFft::makeBuffer (numBands * hopLength);
     for (auto* ring : { &midSideRing, &synthRing })
-        *ring = ComplexFft::makeBuffer (2 * (numSlots + 1) * hopLength);
+        *ring = ComplexFft::makeBuffer (2 * numSlots * hopLength);
     for (auto& input : spectra)
         for (auto& spectrum : input)
             spectrum = ComplexFft::makeBuffer (2 * points);
-    for (auto* buffer : { &product, &result })
-        *buffer = ComplexFft::makeBuffer (2 * points);
+    product = ComplexFft::makeBuffer (2 * hopLength);
     for (auto& bands : lowerBands)
         for (auto& band : bands)
             band = ComplexFft::makeBuffer (hopLength);
@@ -52,13 +51,13 @@ void LinearPhaseSplitter::clear() noexcept
     writing = 0;
     const auto hopLength = static_cast<size_t> (hop);
     for (auto* ring : { &midSideRing, &synthRing })
-        std::fill (ring->get(), ring->get() + 2 * (numSlots + 1) * hopLength, 0.0f);
+        std::fill (ring->get(), ring->get() + 2 * numSlots * hopLength, 0.0f);
     for (auto& set : output)
         for (auto& frames : set)
             std::fill (frames.get(), frames.get() + numBands * hopLength, 0.0f);
     for (auto& flags : outputSilent)
         flags.fill (true);
-    const auto points = static_cast<size_t> (LinearPhaseSizes::transformPoints (size));
+    const auto points = static_cast<size_t> (LinearPhaseSizes::windowPoints (size));
     for (auto& input : spectra)
         for (auto& spectrum : input)
             std::fill (spectrum.get(), spectrum.get() + 2 * points, 0.0f);
@@ -77,12 +76,6 @@ void LinearPhaseSplitter::write (int signal, const float* samples, int numSample
     float* ring = sig == synth ? synthRing.get() + at : midSideRing.get() + at + sig;
     for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
         ring[2 * i] = samples[i];
-    if (writing == 0)
-    {
-        float* mirror = ring + 2 * numSlots * static_cast<size_t> (hop);
-        for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
-            mirror[2 * i] = samples[i];
-    }
 
     int last = numSamples - 1;
     while (last >= 0 && samples[last] == 0.0f)
@@ -142,16 +135,17 @@ int LinearPhaseSplitter::stepsOf (Task task) noexcept
     {
         case Task::midSideSpectrum:
         case Task::synthSpectrum:
-            return 1;
+            return numHalves;
         case Task::midSideBand2:
+            return numHalves + 3;
         case Task::synthBand2:
-            return 4;
+            return numHalves + 2;
         case Task::midSideBand0:
         case Task::midSideBand1:
         case Task::synthLowBands:
             break;
     }
-    return 3;
+    return numHalves + 1;
 }
 
 void LinearPhaseSplitter::runStepsUpTo (int target) noexcept
@@ -176,21 +170,23 @@ void LinearPhaseSplitter::runStepsUpTo (int target) noexcept
 
 void LinearPhaseSplitter::run (Task task, int step) noexcept
 {
+    const auto half = static_cast<size_t> (step);
     if (task == Task::midSideSpectrum || task == Task::synthSpectrum)
     {
-        transformWindow (task == Task::midSideSpectrum ? Input::midSide : Input::synth);
+        transformWindow (task == Task::midSideSpectrum ? Input::midSide : Input::synth, half);
         return;
     }
 
     const auto work = bandWorkFor (task);
-    if (step == 0)
-        multiply (work);
-    else if (step == 1)
-        fft->inverse (product.get(), result.get());
-    else if (step == 2)
+    if (half < numHalves)
+    {
+        multiply (work, half);
+        transform->inverseHalf (product.get(), half);
+    }
+    else if (half == numHalves)
         copyResult (work);
     else
-        finish (task);
+        finish (task, step - static_cast<int> (numHalves) - 1);
 }
 
 LinearPhaseSplitter::BandWork LinearPhaseSplitter::bandWorkFor (Task task) noexcept
@@ -223,20 +219,10 @@ float* LinearPhaseSplitter::spectrum (Input input, size_t age) noexcept
     return spectra[static_cast<size_t> (input)][(newestSpectrum + numSpectra - age) % numSpectra].get();
 }
 
-void LinearPhaseSplitter::transformWindow (Input input) noexcept
+void LinearPhaseSplitter::transformWindow (Input input, size_t half) noexcept
 {
-    // The two newest hops, in one piece thanks to the ring's repeated first slot. The spectrum
-    // is kept as real and imaginary arrays, in which the products with the kernels vectorise.
-    fft->forward (hopBack (ringOf (input), 1), result.get());
-    const auto n = static_cast<size_t> (fft->getSize());
-    const float* __restrict z = result.get();
-    float* __restrict re = spectrum (input, 0);
-    float* __restrict im = re + n;
-    for (size_t k = 0; k < n; ++k)
-    {
-        re[k] = z[2 * k];
-        im[k] = z[2 * k + 1];
-    }
+    const auto& ring = ringOf (input);
+    transform->forwardHalf (hopBack (ring, 1), hopBack (ring, 0), half, spectrum (input, 0));
     spectrumZero[static_cast<size_t> (input)][newestSpectrum] = false;
 }
 
@@ -245,20 +231,21 @@ void LinearPhaseSplitter::clearSpectrum (Input input) noexcept
     // The window of a skipped job is all zeros, and the next job reads its spectrum.
     auto& zero = spectrumZero[static_cast<size_t> (input)][newestSpectrum];
     if (! zero)
-        std::fill (spectrum (input, 0), spectrum (input, 0) + 2 * static_cast<size_t> (fft->getSize()), 0.0f);
+        std::fill (spectrum (input, 0), spectrum (input, 0) + 2 * static_cast<size_t> (transform->windowPoints()), 0.0f);
     zero = true;
 }
 
-void LinearPhaseSplitter::multiply (const BandWork& work) noexcept
+void LinearPhaseSplitter::multiply (const BandWork& work, size_t half) noexcept
 {
     // Partition 0 of the kernel acts on the newest window, partition 1 (the taps a hop
     // further back) on the window before it.
-    const auto kernelSpectrum = [this, &work] (size_t partition) {
-        return work.lowPair ? kernels.lowPairSpectrum (partition) : kernels.spectrum (work.kernel, partition);
+    const auto offset = transform->halfOffset (half);
+    const auto kernelSpectrum = [this, &work, offset] (size_t partition) {
+        return (work.lowPair ? kernels.lowPairSpectrum (partition) : kernels.spectrum (work.kernel, partition)) + offset;
     };
-    const SpectrumProduct::Operands operands { spectrum (work.input, 0), spectrum (work.input, 1), kernelSpectrum (0),
-                                               kernelSpectrum (1) };
-    const auto points = static_cast<size_t> (fft->getSize());
+    const SpectrumProduct::Operands operands { spectrum (work.input, 0) + offset, spectrum (work.input, 1) + offset,
+                                               kernelSpectrum (0), kernelSpectrum (1) };
+    const auto points = static_cast<size_t> (transform->hopPoints());
 #if DAREDO_HAS_AVX_PATHS
     if (avx)
     {
@@ -274,7 +261,7 @@ void LinearPhaseSplitter::copyResult (const BandWork& work) noexcept
     // Overlap-save keeps the result's second hop, the part free of the circular wrap-around.
     // The kernel's last tap reaches one hop further back than the partitions do.
     const auto h = static_cast<size_t> (hop);
-    const float* __restrict z = result.get() + 2 * h;
+    const float* __restrict z = transform->secondHop();
     const float* __restrict oldest = hopBack (ringOf (work.input), 2);
     const float realTap = kernels.lastTap (work.kernel);
     const float imaginaryTap = kernels.lastTap (work.lowPair ? work.kernel + 1 : work.kernel);
@@ -296,7 +283,7 @@ void LinearPhaseSplitter::copyResult (const BandWork& work) noexcept
     }
 }
 
-void LinearPhaseSplitter::finish (Task task) noexcept
+void LinearPhaseSplitter::finish (Task task, int signalStep) noexcept
 {
     if (task == Task::synthBand2)
     {
@@ -304,13 +291,11 @@ void LinearPhaseSplitter::finish (Task task) noexcept
         return;
     }
     // A signal that is exactly zero stays exactly zero (a mono input stays mono).
-    for (auto [sig, part, silent] : { std::tuple { mid, real, midSilent }, std::tuple { side, imaginary, sideSilent } })
-    {
-        if (silent)
-            silence (sig);
-        else
-            weaveBands (midSideRing, part, sig);
-    }
+    const auto [sig, part, silent] = signalStep == 0 ? std::tuple { mid, real, midSilent } : std::tuple { side, imaginary, sideSilent };
+    if (silent)
+        silence (sig);
+    else
+        weaveBands (midSideRing, part, sig);
 }
 
 void LinearPhaseSplitter::silence (size_t signal) noexcept

@@ -5,6 +5,7 @@
 
 #include "BandSplit.h"
 #include "ComplexFft.h"
+#include "HalvedTransform.h"
 #include "LinearPhaseKernels.h"
 
 // Four-band linear-phase split by uniformly partitioned overlap-save convolution, half a
@@ -14,8 +15,8 @@
 // At the end of every hop, the transform of the two newest hops (N points) joins the previous
 // hop's; the product of the two with the kernels' two partitions, plus the kernels' last tap,
 // gives the bands of the newest hop through causal kernels, which lag half a block. That job
-// runs in steps of about one transform each, spread evenly over the callbacks of the
-// following hop, and its bands are played over the hop after that: no callback pays for a
+// runs in steps of about one transform of a hop each (every N-point transform is taken in two
+// halves), spread evenly over the callbacks of the following hop, and its bands are played over the hop after that: no callback pays for a
 // whole block, and a sample leaves 1.5 N after it came in. A crossover move is taken at the
 // end of a hop; the kernels are redesigned within the same job, ahead of its convolutions.
 //
@@ -52,11 +53,13 @@ public:
 private:
     static constexpr int numSlots = 4; // three hops filtered, one being written
     static constexpr size_t numSpectra = 2;
+    static constexpr size_t numHalves = 2;
 
-    // A job's tasks, in the order they run: a spectrum is one transform of the signal's two
-    // newest hops; a band is the product of the spectra with a kernel's partitions, its
-    // inverse transform, the copy into the bands with the kernel's last tap, and for the last
-    // band of a signal the top band and the checks that follow.
+    // A job's tasks, in the order they run: a spectrum is the transform of the signal's two
+    // newest hops, a half per step; a band is, half by half, the product of the spectra with a
+    // kernel's partitions and its inverse transform, then the copy into the bands with the
+    // kernel's last tap, and for the last band of a signal the top band and the checks that
+    // follow, a step per signal.
     enum class Task
     {
         midSideSpectrum,
@@ -96,10 +99,10 @@ private:
     static BandWork bandWorkFor (Task task) noexcept;
 
     void run (Task task, int step) noexcept;
-    void transformWindow (Input input) noexcept;
-    void multiply (const BandWork& work) noexcept;
+    void transformWindow (Input input, size_t half) noexcept;
+    void multiply (const BandWork& work, size_t half) noexcept;
     void copyResult (const BandWork& work) noexcept;
-    void finish (Task task) noexcept;
+    void finish (Task task, int signalStep) noexcept;
     bool isSilent (size_t signal) const noexcept { return trailingZeros[signal] >= 3 * hop; }
     void silence (size_t signal) noexcept;
     void clearSpectrum (Input input) noexcept;
@@ -117,24 +120,20 @@ private:
     int pos = 0;        // where the present run starts in the hop
     size_t writing = 0; // the ring slot of the hop being written
 
-    std::unique_ptr<ComplexFft> fft; // N points
-    bool avx = false;                // the products in eight lanes
+    std::unique_ptr<HalvedTransform> transform; // the window of N points
+    bool avx = false;                           // the products in eight lanes
     LinearPhaseKernels kernels;
 
     // The last four hops as complex points, one hop per slot: mid as the real part and side
     // as the imaginary part (a real kernel keeps them apart), and the synthetic side alone.
-    // Slot 0 is written twice, the second time after the last slot, so that any two
-    // neighbouring hops lie in one piece.
     ComplexFft::Buffer midSideRing, synthRing;
     // The spectra of the two newest windows of two hops, per input, newest at `newestSpectrum`,
-    // as N real parts and then N imaginary parts; a spectrum known to be all zeros is not
-    // filled again.
+    // laid out as the HalvedTransform's; a spectrum known to be all zeros is not filled again.
     std::array<std::array<ComplexFft::Buffer, numSpectra>, 2> spectra;
     std::array<std::array<bool, numSpectra>, 2> spectrumZero {};
     size_t newestSpectrum = 0;
-    // A band's spectrum and its inverse transform, N interleaved complex points each; the
-    // result also takes a window's transform on its way to `spectra`.
-    ComplexFft::Buffer product, result;
+    // Half of a band's spectrum, a hop of interleaved complex points, for its inverse transform.
+    ComplexFft::Buffer product;
     // The three lower bands of each signal for the hop being computed, one array each, until
     // they are woven into frames.
     std::array<std::array<ComplexFft::Buffer, numBands - 1>, numSignals> lowerBands;

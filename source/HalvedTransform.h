@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ComplexFft.h"
+
+#include <cstddef>
+
+// The N-point transform of a window of two hops (N / 2 complex points each), taken as two
+// transforms of a hop: one radix-2 step splits the window's spectrum into its even bins (the
+// transform of the hops' sum) and its odd bins (of their difference, twiddled). Each half is a
+// separate call, so that a caller can run them in different callbacks, and each costs about
+// half of the whole transform.
+//
+// A spectrum is kept as the even bins' N / 2 real parts and N / 2 imaginary parts, then the odd
+// bins' likewise. Products with another spectrum in the same layout stay bin by bin, so the
+// order of the bins is no concern of theirs.
+//
+// The inverse goes back the other way, but yields only the window's second hop: overlap-save
+// keeps nothing else.
+class HalvedTransform
+{
+public:
+    explicit HalvedTransform (int windowPoints);
+
+    int windowPoints() const noexcept { return 2 * hop; }
+    int hopPoints() const noexcept { return hop; }
+    // Where the given half (0 even bins, 1 odd bins) starts in a spectrum.
+    std::size_t halfOffset (std::size_t half) const noexcept { return half * 2 * static_cast<std::size_t> (hop); }
+
+    // One half of the spectrum of the window older, newer (a hop of interleaved complex points
+    // each), written into that half of spectrum. Unscaled.
+    void forwardHalf (const float* older, const float* newer, std::size_t half, float* spectrum) noexcept;
+
+    // The inverse transform of one half of the bins, a hop of interleaved complex points.
+    void inverseHalf (const float* bins, std::size_t half) noexcept;
+    // Once both halves went through inverseHalf(): the window's second hop as interleaved
+    // complex points, unscaled (N times the true inverse).
+    const float* secondHop() noexcept;
+
+private:
+    // The hops' difference times the twiddle e^(-2 pi i n / N), into work. The twiddles are kept
+    // per float rather than per point (the cosine twice; the sine with the sign that float's
+    // share of the product needs), so that the product is two multiplies and an add.
+    void twiddle (const float* older, const float* newer) noexcept;
+
+    int hop;
+    ComplexFft fft; // a hop of points
+    ComplexFft::Buffer cosines, sines;
+    ComplexFft::Buffer work, transformed;
+    ComplexFft::Buffer evenResult, oddResult;
+};

@@ -1,0 +1,52 @@
+#include "ComplexFft.h"
+#include "HalvedTransform.h"
+#include "Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+// The two halves of the spectrum, and the second hop of the inverse, against one whole
+// transform of the window, for a small window and one the linear-phase split uses.
+TEST (HalvedTransform, HalvesAreTheWholeTransformsEvenAndOddBins)
+{
+    for (int windowPoints : { 16, 4096 })
+    {
+        SCOPED_TRACE (windowPoints);
+        const auto n = static_cast<std::size_t> (windowPoints), hop = n / 2;
+        HalvedTransform halved (windowPoints);
+        ComplexFft whole (windowPoints);
+
+        const auto samples = Signals::noise (static_cast<int> (2 * n), 77);
+        auto window = ComplexFft::makeBuffer (2 * n), spectrum = ComplexFft::makeBuffer (2 * n);
+        std::copy (samples.begin(), samples.end(), window.get());
+        whole.forward (window.get(), spectrum.get());
+
+        auto halves = ComplexFft::makeBuffer (2 * n);
+        for (std::size_t half : { std::size_t (1), std::size_t (0) }) // in either order
+            halved.forwardHalf (window.get(), window.get() + 2 * hop, half, halves.get());
+        const float tolerance = 2e-6f * static_cast<float> (n); // bins reach about sqrt (n)
+        for (std::size_t k = 0; k < n; ++k)
+        {
+            const float* half = halves.get() + halved.halfOffset (k % 2);
+            ASSERT_NEAR (half[k / 2], spectrum[2 * k], tolerance) << "bin " << k;
+            ASSERT_NEAR (half[hop + k / 2], spectrum[2 * k + 1], tolerance) << "bin " << k;
+        }
+
+        // Back from the noise taken as a spectrum: the halves' bins, interleaved.
+        auto back = ComplexFft::makeBuffer (2 * n), bins = ComplexFft::makeBuffer (2 * hop);
+        whole.inverse (window.get(), back.get());
+        for (std::size_t half = 0; half < 2; ++half)
+        {
+            for (std::size_t j = 0; j < hop; ++j)
+            {
+                bins[2 * j] = window[2 * (2 * j + half)];
+                bins[2 * j + 1] = window[2 * (2 * j + half) + 1];
+            }
+            halved.inverseHalf (bins.get(), half);
+        }
+        const float* second = halved.secondHop();
+        for (std::size_t i = 0; i < 2 * hop; ++i)
+            ASSERT_NEAR (second[i], back[2 * hop + i], tolerance) << "float " << i;
+    }
+}
