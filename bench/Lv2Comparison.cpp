@@ -5,6 +5,7 @@
 #include "HeapInUse.h"
 #include "Lv2Contender.h"
 #include "Lv2Player.h"
+#include "OtherThreads.h"
 #include "StereoNoise.h"
 
 #include <algorithm>
@@ -110,33 +111,51 @@ namespace
         }
     }
 
-    void spread (const std::vector<Lv2Contender>& contenders, const StereoNoise& noise)
+    void printSpread (const char* layout, const std::vector<Lv2Contender>& contenders, const std::vector<CallbackTimes>& times)
     {
         const double periodMicroseconds = 1.0e6 * spreadBlock / rate;
-        std::printf ("\nCallback spread: each run timed, %.0f kHz, %d-sample blocks (period %.0f us), %d interleaved "
-                     "rounds of %.0f s after %.0f s of warm-up; spread = 99.5th percentile / median\n",
-                     rate / 1000.0, spreadBlock, periodMicroseconds, spreadRounds, spreadRoundSeconds, warmUpSeconds);
-        std::vector<std::unique_ptr<Lv2Player>> players;
-        std::vector<CallbackTimes> times (contenders.size());
-        const auto callbacksPerRound = callbacksFor (spreadRoundSeconds, rate, spreadBlock);
-        for (size_t i = 0; i < contenders.size(); ++i)
-        {
-            players.push_back (start (contenders[i], rate, spreadBlock, noise));
-            times[i].reserve (callbacksPerRound * spreadRounds);
-        }
-
-        for (int round = 0; round < spreadRounds; ++round)
-            for (size_t i = 0; i < players.size(); ++i)
-                for (size_t callback = 0; callback < callbacksPerRound; ++callback)
-                    times[i].add (players[i]->timedCallback());
-
-        std::printf ("  %-22s %9s %9s %9s %9s %9s\n", "", "median us", "p99.5 us", "spread", "worst us", "of period");
+        std::printf ("  %-22s %9s %9s %9s %9s %9s\n", layout, "median us", "p99.5 us", "spread", "worst us", "of period");
         for (size_t i = 0; i < contenders.size(); ++i)
         {
             const auto summary = times[i].summarise();
             std::printf ("  %-22s %9.2f %9.2f %9.2f %9.1f %8.1f%%\n", contenders[i].name(), summary.median,
                          summary.percentile995, summary.spread(), summary.worst, 100.0 * summary.worst / periodMicroseconds);
         }
+    }
+
+    std::vector<CallbackTimes> timeRounds (const std::vector<std::unique_ptr<Lv2Player>>& players)
+    {
+        std::vector<CallbackTimes> times (players.size());
+        const auto callbacksPerRound = callbacksFor (spreadRoundSeconds, rate, spreadBlock);
+        for (auto& playerTimes : times)
+            playerTimes.reserve (callbacksPerRound * spreadRounds);
+        for (int round = 0; round < spreadRounds; ++round)
+            for (size_t i = 0; i < players.size(); ++i)
+                for (size_t callback = 0; callback < callbacksPerRound; ++callback)
+                    times[i].add (players[i]->timedCallback());
+        return times;
+    }
+
+    // Timed twice: with the plug-ins' own threads on the other cores, as a host has them, and
+    // with every thread of the process on the audio thread's core, where their wake-ups land in
+    // the callbacks they interrupt.
+    void spread (const std::vector<Lv2Contender>& contenders, const StereoNoise& noise)
+    {
+        std::printf ("\nCallback spread: each run timed, %.0f kHz, %d-sample blocks (period %.0f us), %d interleaved "
+                     "rounds of %.0f s after %.0f s of warm-up; spread = 99.5th percentile / median\n",
+                     rate / 1000.0, spreadBlock, 1.0e6 * spreadBlock / rate, spreadRounds, spreadRoundSeconds, warmUpSeconds);
+        std::vector<std::unique_ptr<Lv2Player>> players;
+        for (const auto& contender : contenders)
+            players.push_back (start (contender, rate, spreadBlock, noise));
+
+        const OtherThreads others;
+        if (others.canMoveAway())
+        {
+            others.moveAway();
+            printSpread ("other threads elsewhere", contenders, timeRounds (players));
+            others.moveBack();
+        }
+        printSpread ("all on the audio core", contenders, timeRounds (players));
     }
 
     // The heap is the whole process's: a plug-in's own threads count too. Ours runs the framework's
