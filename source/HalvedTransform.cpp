@@ -4,12 +4,77 @@
 
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
-HalvedTransform::HalvedTransform (int windowPoints) : hop (windowPoints / 2), fft (windowPoints / 2)
+namespace
 {
+    // The twiddle passes, compiled once for the baseline and once inside the AVX functions:
+    // the same operations in the same order (no fused multiply-add), so both give the same
+    // values. With w = c - i s and the sine table holding s and -s in turn, w z is
+    // (re c + im s, im c + re (-s)) and conj (w) z is (re c - im s, im c - re (-s)).
+
+    // (older - newer) w, point by point.
+    __attribute__ ((always_inline)) inline void twiddledDifference (const float* __restrict older, const float* __restrict newer,
+                                                                    const float* __restrict c, const float* __restrict s,
+                                                                    float* __restrict out, std::size_t points) noexcept
+    {
+        for (std::size_t n = 0; n < points; ++n)
+        {
+            const float re = older[2 * n] - newer[2 * n], im = older[2 * n + 1] - newer[2 * n + 1];
+            out[2 * n] = re * c[2 * n] + im * s[2 * n];
+            out[2 * n + 1] = im * c[2 * n + 1] + re * s[2 * n + 1];
+        }
+    }
+
+    // even - conj (w) odd, point by point.
+    __attribute__ ((always_inline)) inline void secondHalfOfInverse (const float* __restrict even, const float* __restrict odd,
+                                                                     const float* __restrict c, const float* __restrict s,
+                                                                     float* __restrict out, std::size_t points) noexcept
+    {
+        for (std::size_t n = 0; n < points; ++n)
+        {
+            const float re = odd[2 * n], im = odd[2 * n + 1];
+            out[2 * n] = even[2 * n] - (re * c[2 * n] - im * s[2 * n]);
+            out[2 * n + 1] = even[2 * n + 1] - (im * c[2 * n + 1] - re * s[2 * n + 1]);
+        }
+    }
+
+    void twiddledDifferenceBaseline (const float* older, const float* newer, const float* c, const float* s, float* out,
+                                     std::size_t points) noexcept
+    {
+        twiddledDifference (older, newer, c, s, out, points);
+    }
+
+    void secondHalfOfInverseBaseline (const float* even, const float* odd, const float* c, const float* s, float* out,
+                                      std::size_t points) noexcept
+    {
+        secondHalfOfInverse (even, odd, c, s, out, points);
+    }
+
+#if DAREDO_HAS_AVX_PATHS
+    DAREDO_AVX_FUNCTION void twiddledDifferenceAvx (const float* older, const float* newer, const float* c, const float* s,
+                                                    float* out, std::size_t points) noexcept
+    {
+        twiddledDifference (older, newer, c, s, out, points);
+    }
+
+    DAREDO_AVX_FUNCTION void secondHalfOfInverseAvx (const float* even, const float* odd, const float* c, const float* s,
+                                                     float* out, std::size_t points) noexcept
+    {
+        secondHalfOfInverse (even, odd, c, s, out, points);
+    }
+#endif
+}
+
+HalvedTransform::HalvedTransform (int windowPoints)
+    : hop (windowPoints / 2), difference (twiddledDifferenceBaseline), inverseHalfCombined (secondHalfOfInverseBaseline),
+      fft (windowPoints / 2)
+{
+#if DAREDO_HAS_AVX_PATHS
+    if (CpuFeatures::hasAvx())
+    {
+        difference = twiddledDifferenceAvx;
+        inverseHalfCombined = secondHalfOfInverseAvx;
+    }
+#endif
     const auto floats = 2 * static_cast<std::size_t> (hop);
     cosines = ComplexFft::makeBuffer (floats);
     sines = ComplexFft::makeBuffer (floats);
@@ -28,26 +93,6 @@ HalvedTransform::HalvedTransform (int windowPoints) : hop (windowPoints / 2), ff
     }
 }
 
-void HalvedTransform::twiddle (const float* older, const float* newer) noexcept
-{
-    // (older - newer) w, with w = c - i s: real part re c + im s, imaginary part im c - re s.
-    const auto floats = 2 * static_cast<std::size_t> (hop);
-    const float* __restrict c = cosines.get();
-    const float* __restrict s = sines.get();
-    float* __restrict out = work.get();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= floats; i += 4)
-    {
-        const __m128 d = _mm_sub_ps (_mm_loadu_ps (older + i), _mm_loadu_ps (newer + i));
-        const __m128 swap = _mm_shuffle_ps (d, d, _MM_SHUFFLE (2, 3, 0, 1));
-        _mm_store_ps (out + i, _mm_add_ps (_mm_mul_ps (d, _mm_load_ps (c + i)), _mm_mul_ps (swap, _mm_load_ps (s + i))));
-    }
-#endif
-    for (; i < floats; ++i)
-        out[i] = (older[i] - newer[i]) * c[i] + (older[i ^ 1] - newer[i ^ 1]) * s[i];
-}
-
 void HalvedTransform::forwardHalf (const float* older, const float* newer, std::size_t half, float* spectrum) noexcept
 {
     const auto points = static_cast<std::size_t> (hop);
@@ -58,7 +103,7 @@ void HalvedTransform::forwardHalf (const float* older, const float* newer, std::
             sum[i] = older[i] + newer[i];
     }
     else
-        twiddle (older, newer);
+        difference (older, newer, cosines.get(), sines.get(), work.get(), points);
 
     fft.forward (work.get(), transformed.get());
     const float* __restrict z = transformed.get();
@@ -78,24 +123,7 @@ void HalvedTransform::inverseHalf (const float* bins, std::size_t half) noexcept
 
 const float* HalvedTransform::secondHop() noexcept
 {
-    // y (n + N/2) = E (n) - conj (w) O (n), with conj (w) O = O c - swap (O) s.
-    const auto floats = 2 * static_cast<std::size_t> (hop);
-    const float* __restrict c = cosines.get();
-    const float* __restrict s = sines.get();
-    const float* __restrict even = evenResult.get();
-    const float* __restrict odd = oddResult.get();
-    float* __restrict out = work.get();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= floats; i += 4)
-    {
-        const __m128 o = _mm_load_ps (odd + i);
-        const __m128 swap = _mm_shuffle_ps (o, o, _MM_SHUFFLE (2, 3, 0, 1));
-        const __m128 rotated = _mm_sub_ps (_mm_mul_ps (o, _mm_load_ps (c + i)), _mm_mul_ps (swap, _mm_load_ps (s + i)));
-        _mm_store_ps (out + i, _mm_sub_ps (_mm_load_ps (even + i), rotated));
-    }
-#endif
-    for (; i < floats; ++i)
-        out[i] = even[i] - (odd[i] * c[i] - odd[i ^ 1] * s[i]);
-    return out;
+    // y (n + N/2) = E (n) - conj (w) O (n).
+    inverseHalfCombined (evenResult.get(), oddResult.get(), cosines.get(), sines.get(), work.get(), static_cast<std::size_t> (hop));
+    return work.get();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComplexFft.h"
+#include "CpuFeatures.h"
 
 #include <cstddef>
 
@@ -37,13 +38,16 @@ public:
     const float* secondHop() noexcept;
 
 private:
-    // The hops' difference times the twiddle e^(-2 pi i n / N), into work. The twiddles are kept
-    // per float rather than per point (the cosine twice; the sine with the sign that float's
-    // share of the product needs), so that the product is two multiplies and an add.
-    void twiddle (const float* older, const float* newer) noexcept;
+    using TwiddlePass = void (*) (const float*, const float*, const float*, const float*, float*, std::size_t) noexcept;
 
     int hop;
+    // The passes that apply the twiddles e^(-2 pi i n / N), in eight lanes where the CPU has
+    // AVX: the hops' difference times them, and the halves' inverses joined with them.
+    TwiddlePass difference, inverseHalfCombined;
     ComplexFft fft; // a hop of points
+    // The twiddles per float rather than per point (the cosine twice; the sine with the sign
+    // that float's share of a product needs), so that the passes vectorise without shuffles
+    // beyond swapping each point's parts.
     ComplexFft::Buffer cosines, sines;
     ComplexFft::Buffer work, transformed;
     ComplexFft::Buffer evenResult, oddResult;
