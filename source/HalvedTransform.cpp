@@ -64,16 +64,18 @@ namespace
 #endif
 }
 
-HalvedTransform::HalvedTransform (int windowPoints)
+HalvedTransform::HalvedTransform (int windowPoints, Lanes lanes)
     : hop (windowPoints / 2), difference (twiddledDifferenceBaseline), inverseHalfCombined (secondHalfOfInverseBaseline),
       fft (windowPoints / 2)
 {
 #if DAREDO_HAS_AVX_PATHS
-    if (CpuFeatures::hasAvx())
+    if (lanes == Lanes::widest && CpuFeatures::hasAvx())
     {
         difference = twiddledDifferenceAvx;
         inverseHalfCombined = secondHalfOfInverseAvx;
     }
+#else
+    (void) lanes;
 #endif
     const auto floats = 2 * static_cast<std::size_t> (hop);
     cosines = ComplexFft::makeBuffer (floats);

@@ -20,7 +20,15 @@
 class HalvedTransform
 {
 public:
-    explicit HalvedTransform (int windowPoints);
+    // The twiddle passes run in the widest lanes this CPU has, or in the baseline's: both give
+    // the same values, and tests compare them.
+    enum class Lanes
+    {
+        widest,
+        baseline
+    };
+
+    explicit HalvedTransform (int windowPoints, Lanes lanes = Lanes::widest);
 
     int windowPoints() const noexcept { return 2 * hop; }
     int hopPoints() const noexcept { return hop; }

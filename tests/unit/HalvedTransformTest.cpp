@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <vector>
 
 // The two halves of the spectrum, and the second hop of the inverse, against one whole
 // transform of the window, for a small window and one the linear-phase split uses.
@@ -49,4 +50,32 @@ TEST (HalvedTransform, HalvesAreTheWholeTransformsEvenAndOddBins)
         for (std::size_t i = 0; i < 2 * hop; ++i)
             ASSERT_NEAR (second[i], back[2 * hop + i], tolerance) << "float " << i;
     }
+}
+
+// The twiddle passes in the widest lanes the CPU has give the baseline's values bit for bit,
+// both ways: on a CPU without wider lanes, both are the baseline.
+TEST (HalvedTransform, WidestAndBaselineLanesGiveTheSameBits)
+{
+    constexpr int windowPoints = 4096;
+    const auto n = static_cast<std::size_t> (windowPoints), hop = n / 2;
+    const auto samples = Signals::noise (static_cast<int> (2 * n), 78);
+    auto window = ComplexFft::makeBuffer (2 * n);
+    std::copy (samples.begin(), samples.end(), window.get());
+
+    std::vector<std::vector<float>> spectra, secondHops;
+    for (auto lanes : { HalvedTransform::Lanes::widest, HalvedTransform::Lanes::baseline })
+    {
+        HalvedTransform halved (windowPoints, lanes);
+        auto spectrum = ComplexFft::makeBuffer (2 * n);
+        for (std::size_t half = 0; half < 2; ++half)
+        {
+            halved.forwardHalf (window.get(), window.get() + 2 * hop, half, spectrum.get());
+            halved.inverseHalf (window.get() + 2 * hop * half, half); // any bins will do
+        }
+        spectra.emplace_back (spectrum.get(), spectrum.get() + 2 * n);
+        const float* second = halved.secondHop();
+        secondHops.emplace_back (second, second + 2 * hop);
+    }
+    EXPECT_EQ (spectra[0], spectra[1]);
+    EXPECT_EQ (secondHops[0], secondHops[1]);
 }
