@@ -21,6 +21,7 @@ namespace
     constexpr double rate = 48000.0;
     constexpr int throughputBlock = 512;
     constexpr int spreadBlock = 64;
+    constexpr double spreadPeriodMicroseconds = 1.0e6 * spreadBlock / rate;
     // 2.7 s at 48 kHz: a whole number of either block length.
     constexpr std::size_t noiseLength = 1 << 17;
     constexpr int spreadRounds = 4;
@@ -113,13 +114,12 @@ namespace
 
     void printSpread (const char* layout, const std::vector<Lv2Contender>& contenders, const std::vector<CallbackTimes>& times)
     {
-        const double periodMicroseconds = 1.0e6 * spreadBlock / rate;
         std::printf ("  %-22s %9s %9s %9s %9s %9s\n", layout, "median us", "p99.5 us", "spread", "worst us", "of period");
         for (size_t i = 0; i < contenders.size(); ++i)
         {
             const auto summary = times[i].summarise();
             std::printf ("  %-22s %9.2f %9.2f %9.2f %9.1f %8.1f%%\n", contenders[i].name(), summary.median,
-                         summary.percentile995, summary.spread(), summary.worst, 100.0 * summary.worst / periodMicroseconds);
+                         summary.percentile995, summary.spread(), summary.worst, 100.0 * summary.worst / spreadPeriodMicroseconds);
         }
     }
 
@@ -143,7 +143,7 @@ namespace
     {
         std::printf ("\nCallback spread: each run timed, %.0f kHz, %d-sample blocks (period %.0f us), %d interleaved "
                      "rounds of %.0f s after %.0f s of warm-up; spread = 99.5th percentile / median\n",
-                     rate / 1000.0, spreadBlock, 1.0e6 * spreadBlock / rate, spreadRounds, spreadRoundSeconds, warmUpSeconds);
+                     rate / 1000.0, spreadBlock, spreadPeriodMicroseconds, spreadRounds, spreadRoundSeconds, warmUpSeconds);
         std::vector<std::unique_ptr<Lv2Player>> players;
         for (const auto& contender : contenders)
             players.push_back (start (contender, rate, spreadBlock, noise));

@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -18,8 +19,7 @@ OtherThreads::OtherThreads()
     for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu)
         if (CPU_ISSET (cpu, &mask))
             audioCpu = static_cast<int> (cpu);
-    const long online = sysconf (_SC_NPROCESSORS_ONLN);
-    otherCpus = online > 1 ? static_cast<int> (online) - 1 : 0;
+    onlineCpus = static_cast<int> (std::max (1L, sysconf (_SC_NPROCESSORS_ONLN)));
 }
 
 void OtherThreads::place (bool away) const
@@ -28,7 +28,7 @@ void OtherThreads::place (bool away) const
         return;
     cpu_set_t mask;
     CPU_ZERO (&mask);
-    for (std::size_t cpu = 0; cpu <= static_cast<std::size_t> (otherCpus); ++cpu)
+    for (std::size_t cpu = 0; cpu < static_cast<std::size_t> (onlineCpus); ++cpu)
         if ((static_cast<int> (cpu) == audioCpu) != away)
             CPU_SET (cpu, &mask);
 

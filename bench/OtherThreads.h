@@ -11,7 +11,7 @@ public:
     OtherThreads();
 
     // Whether another CPU is there for the other threads.
-    bool canMoveAway() const { return otherCpus > 0; }
+    bool canMoveAway() const { return audioCpu >= 0 && onlineCpus > 1; }
 
     // Moves every other thread that exists now off the audio thread's CPU, or back onto it.
     void moveAway() const { place (true); }
@@ -21,5 +21,5 @@ private:
     void place (bool away) const;
 
     int audioCpu = -1;
-    int otherCpus = 0;
+    int onlineCpus = 1;
 };

@@ -145,16 +145,20 @@ void LinearPhaseKernels::transformPartition (const Step& step) noexcept
     // The zero-phase response wraps around sample 0 of the design grid and reaches half a block
     // either side. Delayed by that half block it is causal: partition 0 takes the taps before
     // the centre (from the grid's end), partition 1 the centre and the taps after it. Each is
-    // zero-padded to the convolution's window and transformed, one half of the bins per step.
-    const auto bins = static_cast<size_t> (LinearPhaseSizes::designPoints (blockLength));
-    const auto reach = static_cast<size_t> (LinearPhaseSizes::hop (blockLength));
-    const size_t first = step.partition == 0 ? bins - reach : 0;
-    const float* h = response.get();
+    // zero-padded to the convolution's window and transformed, one half of the bins per step;
+    // the second half's step finds the taps its first half placed.
     float* t = taps.get();
-    for (size_t n = 0; n < reach; ++n)
+    if (step.half == 0)
     {
-        t[2 * n] = h[2 * (first + n)] * window[first + n];
-        t[2 * n + 1] = h[2 * (first + n) + 1] * window[first + n];
+        const auto bins = static_cast<size_t> (LinearPhaseSizes::designPoints (blockLength));
+        const auto reach = static_cast<size_t> (LinearPhaseSizes::hop (blockLength));
+        const size_t first = step.partition == 0 ? bins - reach : 0;
+        const float* h = response.get();
+        for (size_t n = 0; n < reach; ++n)
+        {
+            t[2 * n] = h[2 * (first + n)] * window[first + n];
+            t[2 * n + 1] = h[2 * (first + n) + 1] * window[first + n];
+        }
     }
     convolution->forwardHalf (t, zeros.get(), step.half, tapSpectrum.get());
 }

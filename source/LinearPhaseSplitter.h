@@ -16,9 +16,10 @@
 // hop's; the product of the two with the kernels' two partitions, plus the kernels' last tap,
 // gives the bands of the newest hop through causal kernels, which lag half a block. That job
 // runs in steps of about one transform of a hop each (every N-point transform is taken in two
-// halves), spread evenly over the callbacks of the following hop, and its bands are played over the hop after that: no callback pays for a
-// whole block, and a sample leaves 1.5 N after it came in. A crossover move is taken at the
-// end of a hop; the kernels are redesigned within the same job, ahead of its convolutions.
+// halves), spread evenly over the callbacks of the following hop, and its bands are played
+// over the hop after that: no callback pays for a whole block, and a sample leaves 1.5 N after
+// it came in. A crossover move is taken at the end of a hop; the kernels are redesigned within
+// the same job, ahead of its convolutions.
 //
 // Samples go in and come out in runs that stay inside one hop: write() the run's input,
 // read its bands from frames(), then advance().
