@@ -38,7 +38,7 @@ void LinearPhaseSplitter::prepare (int blockLength)
         for (auto& spectrum : input)
             spectrum = ComplexFft::makeBuffer (2 * points);
     product = ComplexFft::makeBuffer (2 * hopLength);
-    for (auto& bands : lowerBands)
+    for (auto& bands : hopBands)
         for (auto& band : bands)
             band = ComplexFft::makeBuffer (hopLength);
 
@@ -268,14 +268,14 @@ void LinearPhaseSplitter::copyResult (const BandWork& work) noexcept
     // The side is the imaginary part of its ring; the synthetic side's second band is the same
     // real signal through the next kernel.
     const size_t imaginarySource = work.lowPair ? 0 : 1;
-    float* __restrict re = lowerBands[work.realPart.signal][work.realPart.band].get();
+    float* __restrict re = hopBands[work.realPart.signal][work.realPart.band].get();
     if (! work.imaginaryWanted)
     {
         for (size_t i = 0; i < h; ++i)
             re[i] = z[2 * i] + realTap * oldest[2 * i];
         return;
     }
-    float* __restrict im = lowerBands[work.imaginaryPart.signal][work.imaginaryPart.band].get();
+    float* __restrict im = hopBands[work.imaginaryPart.signal][work.imaginaryPart.band].get();
     for (size_t i = 0; i < h; ++i)
     {
         re[i] = z[2 * i] + realTap * oldest[2 * i];
@@ -308,29 +308,48 @@ void LinearPhaseSplitter::silence (size_t signal) noexcept
 
 void LinearPhaseSplitter::weaveBands (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept
 {
-    // The top band is what the other three leave of the middle hop of the three the job read.
     const auto n = static_cast<size_t> (hop);
-    const float* __restrict delayed = hopBack (ring, 1); // pairs of parts
-    const float* __restrict band0 = lowerBands[signal][0].get();
-    const float* __restrict band1 = lowerBands[signal][1].get();
-    const float* __restrict band2 = lowerBands[signal][2].get();
+    auto& bands = hopBands[signal];
+
+    // The top band is what the other three leave of the middle hop of the three the job read.
+    const float* __restrict delayed = hopBack (ring, 1) + part; // pairs of parts
+    const float* __restrict band0 = bands[0].get();
+    const float* __restrict band1 = bands[1].get();
+    const float* __restrict band2 = bands[2].get();
+    float* __restrict top = bands[3].get();
+    for (size_t i = 0; i < n; ++i)
+        top[i] = delayed[2 * i] - (band0[i] + band1[i] + band2[i]);
+
+    // Input near the top of the float range can overflow a transform, and then every band
+    // value of the hop with it. Such a hop is dropped; the transforms carry the cause out
+    // within three hops. The top band alone tells: a lower band that is not finite makes
+    // their sum infinite or NaN, and so the top band too.
     float* __restrict frames = computed (signal);
+    if (! FiniteSamples::all (top, n))
+        std::fill (frames, frames + numBands * n, 0.0f);
+    else
+        weave (bands, frames, n);
+    outputSilent[1 - playing][signal] = false;
+}
+
+void LinearPhaseSplitter::weave (const std::array<ComplexFft::Buffer, numBands>& bands, float* frames, size_t n) noexcept
+{
+    const float* __restrict band0 = bands[0].get();
+    const float* __restrict band1 = bands[1].get();
+    const float* __restrict band2 = bands[2].get();
+    const float* __restrict band3 = bands[3].get();
     size_t i = 0;
 #if defined(__SSE2__)
-    // Four samples at a time: the delayed input's part picked from its pairs, the top band
-    // worked out, and the four bands of four samples transposed into four frames.
-    constexpr int pickReal = _MM_SHUFFLE (2, 0, 2, 0), pickImaginary = _MM_SHUFFLE (3, 1, 3, 1);
+    // Four samples of four bands transposed into four frames.
     for (; i + 4 <= n; i += 4)
     {
-        const __m128 pairs0 = _mm_loadu_ps (delayed + 2 * i), pairs1 = _mm_loadu_ps (delayed + 2 * i + 4);
-        const __m128 input = part == real ? _mm_shuffle_ps (pairs0, pairs1, pickReal) : _mm_shuffle_ps (pairs0, pairs1, pickImaginary);
-        __m128 low = _mm_loadu_ps (band0 + i), lowMid = _mm_loadu_ps (band1 + i), highMid = _mm_loadu_ps (band2 + i);
-        __m128 top = _mm_sub_ps (input, _mm_add_ps (_mm_add_ps (low, lowMid), highMid));
-        _MM_TRANSPOSE4_PS (low, lowMid, highMid, top);
-        _mm_storeu_ps (frames + numBands * i, low);
-        _mm_storeu_ps (frames + numBands * (i + 1), lowMid);
-        _mm_storeu_ps (frames + numBands * (i + 2), highMid);
-        _mm_storeu_ps (frames + numBands * (i + 3), top);
+        __m128 low = _mm_load_ps (band0 + i), lowMid = _mm_load_ps (band1 + i);
+        __m128 highMid = _mm_load_ps (band2 + i), high = _mm_load_ps (band3 + i);
+        _MM_TRANSPOSE4_PS (low, lowMid, highMid, high);
+        _mm_store_ps (frames + numBands * i, low);
+        _mm_store_ps (frames + numBands * (i + 1), lowMid);
+        _mm_store_ps (frames + numBands * (i + 2), highMid);
+        _mm_store_ps (frames + numBands * (i + 3), high);
     }
 #endif
     for (; i < n; ++i)
@@ -338,13 +357,6 @@ void LinearPhaseSplitter::weaveBands (const ComplexFft::Buffer& ring, size_t par
         frames[numBands * i] = band0[i];
         frames[numBands * i + 1] = band1[i];
         frames[numBands * i + 2] = band2[i];
-        frames[numBands * i + 3] = delayed[2 * i + part] - (band0[i] + band1[i] + band2[i]);
+        frames[numBands * i + 3] = band3[i];
     }
-
-    // Input near the top of the float range can overflow a transform, and then every band
-    // value of the hop with it. Such a hop is dropped; the transforms carry the cause out
-    // within three hops.
-    if (! FiniteSamples::all (frames, numBands * n))
-        std::fill (frames, frames + numBands * n, 0.0f);
-    outputSilent[1 - playing][signal] = false;
 }

@@ -110,6 +110,7 @@ private:
     // Weaves a signal's three lower bands into its frames, with the top band as what they
     // leave of the delayed input; a hop with any value that is not finite becomes silence.
     void weaveBands (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept;
+    static void weave (const std::array<ComplexFft::Buffer, numBands>& bands, float* frames, size_t n) noexcept;
     const ComplexFft::Buffer& ringOf (Input input) const noexcept { return input == Input::midSide ? midSideRing : synthRing; }
     // A hop of a ring, counted back from the newest: 0 the newest, 2 the oldest kept.
     const float* hopBack (const ComplexFft::Buffer& ring, size_t back) const noexcept;
@@ -135,9 +136,9 @@ private:
     size_t newestSpectrum = 0;
     // Half of a band's spectrum, a hop of interleaved complex points, for its inverse transform.
     ComplexFft::Buffer product;
-    // The three lower bands of each signal for the hop being computed, one array each, until
-    // they are woven into frames.
-    std::array<std::array<ComplexFft::Buffer, numBands - 1>, numSignals> lowerBands;
+    // The four bands of each signal for the hop being computed, one array each, until they are
+    // woven into frames.
+    std::array<std::array<ComplexFft::Buffer, numBands>, numSignals> hopBands;
     // Two sets of a hop's frames of four bands: one playing, one being computed.
     std::array<std::array<ComplexFft::Buffer, numSignals>, 2> output;
     size_t playing = 0;

@@ -1,7 +1,11 @@
+#include "LinearPhaseSplitter.h"
 #include "TestImager.h"
 #include "TestProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Signals;
 
@@ -137,4 +141,43 @@ TEST (BandSplit, BothSplittersUseTheEffectiveCrossovers)
         EXPECT_EQ (minimum.highCrossover().getCutoffFrequency(), c.expected[2]);
         EXPECT_EQ (minimum.highAllpass().getCutoffFrequency(), c.expected[2]);
     }
+}
+
+TEST (LinearPhaseSplit, AHopWhoseTransformsOverflowComesOutSilent)
+{
+    // A hop at the top of the float range overflows the transforms of the jobs that read it:
+    // those hops' bands are dropped to silence rather than played as infinities or NaN, and the
+    // split is itself again once the hop has left the window.
+    constexpr int blockLength = 4096, hop = blockLength / 2, run = 64;
+    LinearPhaseSplitter split;
+    split.prepare (blockLength);
+    const BandSplit::Crossovers crossovers { 120.0f, 1000.0f, 6000.0f };
+    const auto quiet = noise (8 * hop, 8);
+
+    int silentRuns = 0;
+    float laterPeak = 0.0f;
+    for (int at = 0; at < 8 * hop; at += run)
+    {
+        const bool huge = at >= 2 * hop && at < 3 * hop;
+        Signal input (quiet.begin() + at, quiet.begin() + at + run);
+        if (huge)
+            std::fill (input.begin(), input.end(), 3.4e38f);
+        for (int signal = 0; signal < BandSplit::numSignals; ++signal)
+            split.write (signal, input.data(), run);
+
+        bool silent = true;
+        for (int signal = 0; signal < BandSplit::numSignals; ++signal)
+            for (int i = 0; i < BandSplit::numBands * run; ++i)
+            {
+                const float value = split.frames (signal)[i];
+                ASSERT_TRUE (std::isfinite (value)) << "signal " << signal << ", run at " << at;
+                silent = silent && value == 0.0f;
+                if (at >= 7 * hop)
+                    laterPeak = std::max (laterPeak, std::abs (value));
+            }
+        silentRuns += silent && at >= 4 * hop ? 1 : 0;
+        split.advance (run, crossovers, 48000.0);
+    }
+    EXPECT_GE (silentRuns, hop / run) << "at least the hop that overflowed is dropped";
+    EXPECT_GT (laterPeak, 0.01f) << "the split recovers";
 }
