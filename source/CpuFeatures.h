@@ -10,6 +10,13 @@
 // caller, CPUs without AVX included.
 #define DAREDO_AVX_FUNCTION __attribute__ ((target ("avx")))
 
+// Plain loops over samples compiled twice, for the baseline and for AVX2 (without fused
+// multiply-add, so that both round alike), the loader picking one for the CPU it runs on.
+// Only where the binary format has the loader's indirect functions.
+#if defined(__ELF__)
+#define DAREDO_WIDE_LOOPS __attribute__ ((target_clones ("avx2", "default")))
+#endif
+
 namespace CpuFeatures
 {
     // Whether this CPU, and the operating system, run AVX instructions.
@@ -17,4 +24,8 @@ namespace CpuFeatures
 }
 #else
 #define DAREDO_HAS_AVX_PATHS 0
+#endif
+
+#ifndef DAREDO_WIDE_LOOPS
+#define DAREDO_WIDE_LOOPS
 #endif

@@ -95,7 +95,7 @@ HalvedTransform::HalvedTransform (int windowPoints, Lanes lanes)
     }
 }
 
-void HalvedTransform::forwardHalf (const float* older, const float* newer, std::size_t half, float* spectrum) noexcept
+DAREDO_WIDE_LOOPS void HalvedTransform::forwardHalf (const float* older, const float* newer, std::size_t half, float* spectrum) noexcept
 {
     const auto points = static_cast<std::size_t> (hop);
     if (half == 0)

@@ -69,7 +69,7 @@ void LinearPhaseSplitter::clear() noexcept
     taskCount = taskIndex = taskStep = stepsTotal = stepsDone = 0;
 }
 
-void LinearPhaseSplitter::write (int signal, const float* samples, int numSamples) noexcept
+DAREDO_WIDE_LOOPS void LinearPhaseSplitter::write (int signal, const float* samples, int numSamples) noexcept
 {
     const auto sig = static_cast<size_t> (signal);
     const size_t at = 2 * (writing * static_cast<size_t> (hop) + static_cast<size_t> (pos));
@@ -256,7 +256,7 @@ void LinearPhaseSplitter::multiply (const BandWork& work, size_t half) noexcept
     SpectrumProduct::twoPartitions (operands, product.get(), points);
 }
 
-void LinearPhaseSplitter::copyResult (const BandWork& work) noexcept
+DAREDO_WIDE_LOOPS void LinearPhaseSplitter::copyResult (const BandWork& work) noexcept
 {
     // Overlap-save keeps the result's second hop, the part free of the circular wrap-around.
     // The kernel's last tap reaches one hop further back than the partitions do.
@@ -306,7 +306,7 @@ void LinearPhaseSplitter::silence (size_t signal) noexcept
     silent = true;
 }
 
-void LinearPhaseSplitter::weaveBands (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept
+DAREDO_WIDE_LOOPS void LinearPhaseSplitter::weaveBands (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept
 {
     const auto n = static_cast<size_t> (hop);
     auto& bands = hopBands[signal];

@@ -1,5 +1,6 @@
 #include "SchroederAllpass.h"
 
+#include "CpuFeatures.h"
 #include "FiniteSamples.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ void SchroederAllpass::reset() noexcept
     writtenSinceCheck = 0;
 }
 
-void SchroederAllpass::process (float* samples, int numSamples) noexcept
+DAREDO_WIDE_LOOPS void SchroederAllpass::process (float* samples, int numSamples) noexcept
 {
     if (line.empty())
         return; // not prepared: there is no line to run round
@@ -49,7 +50,7 @@ void SchroederAllpass::process (float* samples, int numSamples) noexcept
     }
 }
 
-void SchroederAllpass::clearIfNotFinite() noexcept
+DAREDO_WIDE_LOOPS void SchroederAllpass::clearIfNotFinite() noexcept
 {
     // The samples written last end just before the write position, and may wrap round.
     const std::size_t count = writtenSinceCheck;

@@ -142,7 +142,7 @@ void StereoImager::process (float* left, float* right, int numSamples) noexcept
     publishAnalysis();
 }
 
-void StereoImager::runChunk (float* left, float* right, int numSamples) noexcept
+DAREDO_WIDE_LOOPS void StereoImager::runChunk (float* left, float* right, int numSamples) noexcept
 {
     // A NaN or infinity from the host (a failing plug-in before us, a damaged file) would poison
     // the recursive filters and the analysis sums until the next prepare, so it enters as silence.
@@ -187,7 +187,7 @@ void StereoImager::runChunk (float* left, float* right, int numSamples) noexcept
         lin.advance (numSamples, crossovers, currentSampleRate);
 }
 
-void StereoImager::synthesiseSide (int numSamples) noexcept
+DAREDO_WIDE_LOOPS void StereoImager::synthesiseSide (int numSamples) noexcept
 {
     // Only the mid above the lowest octaves feeds the synthetic side: a decorrelated bass
     // would make the low end wander.
@@ -227,34 +227,37 @@ void StereoImager::synthesiseSide (int numSamples) noexcept
     }
 }
 
-void StereoImager::mixBands (const BandFrames& bands, int numSamples) noexcept
+DAREDO_WIDE_LOOPS void StereoImager::mixBands (const BandFrames& bands, int numSamples) noexcept
 {
-    using Vec = juce::dsp::SIMDRegister<float>;
-    static_assert (Vec::SIMDNumElements == numBands, "one lane per band");
     const auto n = static_cast<size_t> (numSamples);
 
-    // The run in two passes, each a loop without a branch: the processed side of every band,
-    // then the sums over the bands heard.
+    // The run in two passes, each a loop without a branch over frames of four bands: the
+    // processed side of every band, then the sums over the bands heard. Each gain comes as four
+    // values per sample, one per band.
     auto mixRun = [&] (auto widthAt, auto mixAt, auto soloAt) {
+        const float* __restrict side = bands[BandSplit::side];
+        const float* __restrict synth = bands[BandSplit::synth];
+        float* __restrict processed = run.processedSide.data();
         for (size_t i = 0; i < n; ++i)
         {
-            const auto side = Vec::fromRawArray (bands[BandSplit::side] + numBands * i);
-            const auto synth = Vec::fromRawArray (bands[BandSplit::synth] + numBands * i);
-            const auto processedSide = side + mixAt (i) * (widthAt (i) * (side + synth) - side);
-            processedSide.copyToRawArray (run.processedSide.data() + numBands * i);
+            const float* width = widthAt (i);
+            const float* mix = mixAt (i);
+            for (size_t b = 0; b < numBands; ++b)
+            {
+                const size_t at = numBands * i + b;
+                processed[at] = side[at] + mix[b] * (width[b] * (side[at] + synth[at]) - side[at]);
+            }
         }
-        // Each sum is added as a four-lane register's sum adds its lanes, lanes 0 and 2 and lanes
-        // 1 and 3 first; written out, the loop vectorises across samples.
+        // Lanes 0 and 2 and lanes 1 and 3 first, as a four-lane register adds its lanes.
         auto bandSum = [] (const float* solo, const float* frame) {
             return (solo[0] * frame[0] + solo[2] * frame[2]) + (solo[1] * frame[1] + solo[3] * frame[3]);
         };
-        const float* mid = bands[BandSplit::mid];
-        const float* side = run.processedSide.data();
+        const float* __restrict mid = bands[BandSplit::mid];
         for (size_t i = 0; i < n; ++i)
         {
             const float* solo = soloAt (i);
             run.midSum[i] = bandSum (solo, mid + numBands * i);
-            run.sideSum[i] = bandSum (solo, side + numBands * i);
+            run.sideSum[i] = bandSum (solo, processed + numBands * i);
         }
     };
 
@@ -264,16 +267,15 @@ void StereoImager::mixBands (const BandFrames& bands, int numSamples) noexcept
     if (resting (widthSmooth) && resting (mixSmooth) && resting (soloSmooth))
     {
         // A smoother at rest gives its target on every sample, so it need not be stepped.
-        alignas (16) std::array<float, numBands> width, mix, solo;
+        std::array<float, numBands> width, mix, solo;
         for (size_t b = 0; b < numBands; ++b)
         {
             width[b] = widthSmooth[b].getTargetValue();
             mix[b] = mixSmooth[b].getTargetValue();
             solo[b] = soloSmooth[b].getTargetValue();
         }
-        const auto widthLanes = Vec::fromRawArray (width.data()), mixLanes = Vec::fromRawArray (mix.data());
-        mixRun ([widthLanes] (size_t) { return widthLanes; }, [mixLanes] (size_t) { return mixLanes; },
-                [&solo] (size_t) { return solo.data(); });
+        auto same = [] (const std::array<float, numBands>& gains) { return [&gains] (size_t) { return gains.data(); }; };
+        mixRun (same (width), same (mix), same (solo));
         return;
     }
 
@@ -288,9 +290,9 @@ void StereoImager::mixBands (const BandFrames& bands, int numSamples) noexcept
     stepAll (mixSmooth, mix);
     stepAll (soloSmooth, solo);
     auto at = [] (const std::array<float, numBands * runLength>& lanes) {
-        return [&lanes] (size_t i) { return Vec::fromRawArray (lanes.data() + numBands * i); };
+        return [&lanes] (size_t i) { return lanes.data() + numBands * i; };
     };
-    mixRun (at (width), at (mix), [soloLanes = solo.data()] (size_t i) { return soloLanes + numBands * i; });
+    mixRun (at (width), at (mix), at (solo));
 }
 
 void StereoImager::measureBands (const BandFrames& bands, int numSamples) noexcept
@@ -312,7 +314,7 @@ void StereoImager::measureBands (const BandFrames& bands, int numSamples) noexce
             (*sums[signal])[b] = decay * (*sums[signal])[b] + added[signal][b];
 }
 
-void StereoImager::writeOutput (float* left, float* right, int numSamples) noexcept
+DAREDO_WIDE_LOOPS void StereoImager::writeOutput (float* left, float* right, int numSamples) noexcept
 {
     const auto n = static_cast<size_t> (numSamples);
     const float* midSum = run.midSum.data();
