@@ -1,5 +1,8 @@
 #include "HostBypass.h"
 
+#include "CpuFeatures.h"
+#include "FiniteSamples.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,15 +18,23 @@ void HostBypass::prepare (int maxDelay, int maxBlock, int fadeSamples)
     fade = 0;
 }
 
-void HostBypass::capture (const float* inputLeft, const float* inputRight, int numSamples) noexcept
+DAREDO_WIDE_LOOPS void HostBypass::capture (const float* inputLeft, const float* inputRight, int numSamples) noexcept
 {
-    auto finiteOrSilent = [] (float x) { return std::isfinite (x) ? x : 0.0f; };
     blockStart = writePosition;
-    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+    // In at most two stretches, the second from the start of the ring, each a plain loop.
+    for (size_t done = 0; done < static_cast<size_t> (numSamples);)
     {
-        left[writePosition] = finiteOrSilent (inputLeft[i]);
-        right[writePosition] = finiteOrSilent (inputRight[i]);
-        if (++writePosition == left.size())
+        const size_t length = std::min (static_cast<size_t> (numSamples) - done, left.size() - writePosition);
+        float* __restrict toLeft = left.data() + writePosition;
+        float* __restrict toRight = right.data() + writePosition;
+        for (size_t i = 0; i < length; ++i)
+        {
+            toLeft[i] = FiniteSamples::finiteOrSilent (inputLeft[done + i]);
+            toRight[i] = FiniteSamples::finiteOrSilent (inputRight[done + i]);
+        }
+        done += length;
+        writePosition += length;
+        if (writePosition == left.size())
             writePosition = 0;
     }
 }
