@@ -24,16 +24,18 @@ namespace
         }
     }
 
-    // even - conj (w) odd, point by point.
+    // even - conj (w) odd, point by point, its real and imaginary parts apart; here the
+    // twiddle tables hold one cosine and one sine per point.
     __attribute__ ((always_inline)) inline void secondHalfOfInverse (const float* __restrict even, const float* __restrict odd,
                                                                      const float* __restrict c, const float* __restrict s,
-                                                                     float* __restrict out, std::size_t points) noexcept
+                                                                     float* __restrict re, float* __restrict im,
+                                                                     std::size_t points) noexcept
     {
         for (std::size_t n = 0; n < points; ++n)
         {
-            const float re = odd[2 * n], im = odd[2 * n + 1];
-            out[2 * n] = even[2 * n] - (re * c[2 * n] - im * s[2 * n]);
-            out[2 * n + 1] = even[2 * n + 1] - (im * c[2 * n + 1] - re * s[2 * n + 1]);
+            const float oddRe = odd[2 * n], oddIm = odd[2 * n + 1];
+            re[n] = even[2 * n] - (oddRe * c[n] - oddIm * s[n]);
+            im[n] = even[2 * n + 1] - (oddIm * c[n] + oddRe * s[n]);
         }
     }
 
@@ -43,10 +45,10 @@ namespace
         twiddledDifference (older, newer, c, s, out, points);
     }
 
-    void secondHalfOfInverseBaseline (const float* even, const float* odd, const float* c, const float* s, float* out,
+    void secondHalfOfInverseBaseline (const float* even, const float* odd, const float* c, const float* s, float* re, float* im,
                                       std::size_t points) noexcept
     {
-        secondHalfOfInverse (even, odd, c, s, out, points);
+        secondHalfOfInverse (even, odd, c, s, re, im, points);
     }
 
 #if DAREDO_HAS_AVX_PATHS
@@ -57,9 +59,9 @@ namespace
     }
 
     DAREDO_AVX_FUNCTION void secondHalfOfInverseAvx (const float* even, const float* odd, const float* c, const float* s,
-                                                     float* out, std::size_t points) noexcept
+                                                     float* re, float* im, std::size_t points) noexcept
     {
-        secondHalfOfInverse (even, odd, c, s, out, points);
+        secondHalfOfInverse (even, odd, c, s, re, im, points);
     }
 #endif
 }
@@ -80,6 +82,8 @@ HalvedTransform::HalvedTransform (int windowPoints, Lanes lanes)
     const auto floats = 2 * static_cast<std::size_t> (hop);
     cosines = ComplexFft::makeBuffer (floats);
     sines = ComplexFft::makeBuffer (floats);
+    pointCosines = ComplexFft::makeBuffer (static_cast<std::size_t> (hop));
+    pointSines = ComplexFft::makeBuffer (static_cast<std::size_t> (hop));
     for (auto* buffer : { &work, &transformed, &evenResult, &oddResult })
         *buffer = ComplexFft::makeBuffer (floats);
 
@@ -92,6 +96,8 @@ HalvedTransform::HalvedTransform (int windowPoints, Lanes lanes)
         cosines[2 * n] = cosines[2 * n + 1] = c;
         sines[2 * n] = s;
         sines[2 * n + 1] = -s;
+        pointCosines[n] = c;
+        pointSines[n] = s;
     }
 }
 
@@ -123,9 +129,8 @@ void HalvedTransform::inverseHalf (const float* bins, std::size_t half) noexcept
     fft.inverse (bins, half == 0 ? evenResult.get() : oddResult.get());
 }
 
-const float* HalvedTransform::secondHop() noexcept
+void HalvedTransform::secondHop (float* re, float* im) noexcept
 {
     // y (n + N/2) = E (n) - conj (w) O (n).
-    inverseHalfCombined (evenResult.get(), oddResult.get(), cosines.get(), sines.get(), work.get(), static_cast<std::size_t> (hop));
-    return work.get();
+    inverseHalfCombined (evenResult.get(), oddResult.get(), pointCosines.get(), pointSines.get(), re, im, static_cast<std::size_t> (hop));
 }

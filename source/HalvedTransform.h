@@ -41,22 +41,26 @@ public:
 
     // The inverse transform of one half of the bins, a hop of interleaved complex points.
     void inverseHalf (const float* bins, std::size_t half) noexcept;
-    // Once both halves went through inverseHalf(): the window's second hop as interleaved
-    // complex points, unscaled (N times the true inverse).
-    const float* secondHop() noexcept;
+    // Once both halves went through inverseHalf(): the window's second hop, unscaled (N times
+    // the true inverse), as a hop of real parts and a hop of imaginary parts.
+    void secondHop (float* re, float* im) noexcept;
 
 private:
     using TwiddlePass = void (*) (const float*, const float*, const float*, const float*, float*, std::size_t) noexcept;
+    using CombinePass = void (*) (const float*, const float*, const float*, const float*, float*, float*, std::size_t) noexcept;
 
     int hop;
     // The passes that apply the twiddles e^(-2 pi i n / N), in eight lanes where the CPU has
     // AVX: the hops' difference times them, and the halves' inverses joined with them.
-    TwiddlePass difference, inverseHalfCombined;
+    TwiddlePass difference;
+    CombinePass inverseHalfCombined;
     ComplexFft fft; // a hop of points
     // The twiddles per float rather than per point (the cosine twice; the sine with the sign
     // that float's share of a product needs), so that the passes vectorise without shuffles
     // beyond swapping each point's parts.
     ComplexFft::Buffer cosines, sines;
+    // The same, once per point, for the pass that writes the parts apart.
+    ComplexFft::Buffer pointCosines, pointSines;
     ComplexFft::Buffer work, transformed;
     ComplexFft::Buffer evenResult, oddResult;
 };

@@ -31,14 +31,13 @@ void LinearPhaseKernels::prepare (int newBlockLength)
     for (auto* buffer : { &pairGrid, &singleGrid, &response })
         *buffer = ComplexFft::makeBuffer (2 * designPoints);
     taps = ComplexFft::makeBuffer (points);
-    zeros = ComplexFft::makeBuffer (points);
+    reach = ComplexFft::makeBuffer (points);
     tapSpectrum = ComplexFft::makeBuffer (2 * points);
     for (auto& kernel : spectra)
         for (auto& partition : kernel)
             partition = ComplexFft::makeBuffer (2 * points);
     for (auto& partition : pairSpectra)
         partition = ComplexFft::makeBuffer (2 * points);
-    lastTaps.fill (0.0f);
     makeWindow();
 
     crossovers = {};
@@ -100,15 +99,12 @@ void LinearPhaseKernels::step() noexcept
             break;
         case Stage::pairResponse:
             design->inverse (pairGrid.get(), response.get());
-            lastTaps[0] = responseAtReach (0);
-            lastTaps[1] = responseAtReach (1);
             break;
         case Stage::pairPartition:
             pairPartition (next);
             break;
         case Stage::singleResponse:
             design->inverse (singleGrid.get(), response.get());
-            lastTaps[2] = responseAtReach (0);
             break;
         case Stage::singlePartition:
             singlePartition (next);
@@ -144,23 +140,27 @@ void LinearPhaseKernels::transformPartition (const Step& step) noexcept
 {
     // The zero-phase response wraps around sample 0 of the design grid and reaches half a block
     // either side. Delayed by that half block it is causal: partition 0 takes the taps before
-    // the centre (from the grid's end), partition 1 the centre and the taps after it. Each is
-    // zero-padded to the convolution's window and transformed, one half of the bins per step;
-    // the second half's step finds the taps its first half placed.
+    // the centre (from the grid's end), partition 1 the centre and the taps after it, up to the
+    // last one, which opens the hop after the others. Each is zero-padded to the convolution's
+    // window and transformed, one half of the bins per step; the second half's step finds the
+    // taps its first half placed.
     float* t = taps.get();
     if (step.half == 0)
     {
         const auto bins = static_cast<size_t> (LinearPhaseSizes::designPoints (blockLength));
-        const auto reach = static_cast<size_t> (LinearPhaseSizes::hop (blockLength));
-        const size_t first = step.partition == 0 ? bins - reach : 0;
+        const auto hop = static_cast<size_t> (LinearPhaseSizes::hop (blockLength));
+        const size_t first = step.partition == 0 ? bins - hop : 0;
         const float* h = response.get();
-        for (size_t n = 0; n < reach; ++n)
+        for (size_t n = 0; n < hop; ++n)
         {
             t[2 * n] = h[2 * (first + n)] * window[first + n];
             t[2 * n + 1] = h[2 * (first + n) + 1] * window[first + n];
         }
+        const bool lastTap = step.partition == 1;
+        reach[0] = lastTap ? h[2 * hop] * window[hop] : 0.0f;
+        reach[1] = lastTap ? h[2 * hop + 1] * window[hop] : 0.0f;
     }
-    convolution->forwardHalf (t, zeros.get(), step.half, tapSpectrum.get());
+    convolution->forwardHalf (t, reach.get(), step.half, tapSpectrum.get());
 }
 
 void LinearPhaseKernels::pairPartition (const Step& step) noexcept
@@ -202,14 +202,6 @@ void LinearPhaseKernels::singlePartition (const Step& step) noexcept
     float* k2 = spectra[2][step.partition].get() + offset;
     for (size_t j = 0; j < 2 * points; ++j)
         k2[j] = s[j] * scale;
-}
-
-float LinearPhaseKernels::responseAtReach (size_t part) const noexcept
-{
-    // Tap N: the windowed response half a block after the centre, of the real or the
-    // imaginary part.
-    const auto reach = static_cast<size_t> (LinearPhaseSizes::hop (blockLength));
-    return response[2 * reach + part] * window[reach];
 }
 
 void LinearPhaseKernels::makeWindow()

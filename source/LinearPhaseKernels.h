@@ -11,8 +11,9 @@
 // The linear-phase split's band kernels for bands 0 to 2 (the top band is what they leave of
 // the delayed input). Each is an N + 1 tap linear-phase FIR: a fourth-order Linkwitz-Riley
 // magnitude sampled on a 2 N grid, trimmed by a window and delayed by half a block to make it
-// causal. It is kept as the spectra of its two partitions of N / 2 taps on the convolution's
-// window of N points, in the halves of a HalvedTransform, and its last tap.
+// causal. It is kept as the spectra of its two partitions on the convolution's window of N
+// points, in the halves of a HalvedTransform: N / 2 taps, then the other N / 2 + 1 (overlap-save
+// on a window of N points keeps its N / 2 outputs free of wrap-around for up to N / 2 + 1 taps).
 //
 // A redesign is split into steps of about one transform each, so that it can be spread over
 // callbacks: begin() says how many, step() runs the next one. Between begin() and the last
@@ -39,7 +40,7 @@ public:
     const BandSplit::Crossovers& designed() const noexcept { return crossovers; }
 
     // A partition's spectrum, with the inverse transform's scaling folded in, laid out as a
-    // HalvedTransform's. Partition 0 holds taps 0 to N / 2 - 1, partition 1 the next N / 2.
+    // HalvedTransform's. Partition 0 holds taps 0 to N / 2 - 1, partition 1 taps N / 2 to N.
     const float* spectrum (size_t kernel, size_t partition) const noexcept
     {
         return spectra[kernel][partition].get();
@@ -47,8 +48,6 @@ public:
     // Kernel 0's spectrum plus i times kernel 1's: one real signal through both at once gives
     // band 0 as the real part and band 1 as the imaginary part.
     const float* lowPairSpectrum (size_t partition) const noexcept { return pairSpectra[partition].get(); }
-    // Tap N, which neither partition holds.
-    float lastTap (size_t kernel) const noexcept { return lastTaps[kernel]; }
 
 private:
     // Kernels 0 and 1 are designed together as the real and imaginary part of one transform.
@@ -74,7 +73,6 @@ private:
     void transformPartition (const Step& step) noexcept;
     void pairPartition (const Step& step) noexcept;
     void singlePartition (const Step& step) noexcept;
-    float responseAtReach (size_t part) const noexcept;
     void makeWindow();
 
     int blockLength = 0;
@@ -90,11 +88,11 @@ private:
     // kernel 2 alone.
     ComplexFft::Buffer pairGrid, singleGrid;
     ComplexFft::Buffer response; // the design's zero-phase impulse response, 2 N points
-    // One partition's taps, and a hop of zeros after them: the window it is transformed on.
-    ComplexFft::Buffer taps, zeros;
+    // One partition's first N / 2 taps, and a hop after them that holds nothing but partition
+    // 1's last tap: the window it is transformed on.
+    ComplexFft::Buffer taps, reach;
     ComplexFft::Buffer tapSpectrum; // N points
     std::vector<float> window;      // the taper over 2 N taps, with the design transform's scaling
     std::array<std::array<ComplexFft::Buffer, numPartitions>, numKernels> spectra;
     std::array<ComplexFft::Buffer, numPartitions> pairSpectra;
-    std::array<float, numKernels> lastTaps {};
 };

@@ -63,7 +63,7 @@ void LinearPhaseSplitter::clear() noexcept
             std::fill (spectrum.get(), spectrum.get() + 2 * points, 0.0f);
     for (auto& flags : spectrumZero)
         flags.fill (true);
-    trailingZeros.fill (numSlots * hop);
+    trailingZeros.fill (hopsHeard * hop);
 
     kernels.abandon();
     taskCount = taskIndex = taskStep = stepsTotal = stepsDone = 0;
@@ -80,7 +80,7 @@ DAREDO_WIDE_LOOPS void LinearPhaseSplitter::write (int signal, const float* samp
     int last = numSamples - 1;
     while (last >= 0 && samples[last] == 0.0f)
         --last;
-    trailingZeros[sig] = last < 0 ? std::min (trailingZeros[sig] + numSamples, numSlots * hop) : numSamples - 1 - last;
+    trailingZeros[sig] = last < 0 ? std::min (trailingZeros[sig] + numSamples, hopsHeard * hop) : numSamples - 1 - last;
 }
 
 void LinearPhaseSplitter::advance (int numSamples, const BandSplit::Crossovers& crossovers, double sampleRate) noexcept
@@ -184,7 +184,7 @@ void LinearPhaseSplitter::run (Task task, int step) noexcept
         transform->inverseHalf (product.get(), half);
     }
     else if (half == numHalves)
-        copyResult (work);
+        keepResult (work);
     else
         finish (task, step - static_cast<int> (numHalves) - 1);
 }
@@ -256,31 +256,13 @@ void LinearPhaseSplitter::multiply (const BandWork& work, size_t half) noexcept
     SpectrumProduct::twoPartitions (operands, product.get(), points);
 }
 
-DAREDO_WIDE_LOOPS void LinearPhaseSplitter::copyResult (const BandWork& work) noexcept
+void LinearPhaseSplitter::keepResult (const BandWork& work) noexcept
 {
-    // Overlap-save keeps the result's second hop, the part free of the circular wrap-around.
-    // The kernel's last tap reaches one hop further back than the partitions do.
-    const auto h = static_cast<size_t> (hop);
-    const float* __restrict z = transform->secondHop();
-    const float* __restrict oldest = hopBack (ringOf (work.input), 2);
-    const float realTap = kernels.lastTap (work.kernel);
-    const float imaginaryTap = kernels.lastTap (work.lowPair ? work.kernel + 1 : work.kernel);
-    // The side is the imaginary part of its ring; the synthetic side's second band is the same
-    // real signal through the next kernel.
-    const size_t imaginarySource = work.lowPair ? 0 : 1;
-    float* __restrict re = hopBands[work.realPart.signal][work.realPart.band].get();
-    if (! work.imaginaryWanted)
-    {
-        for (size_t i = 0; i < h; ++i)
-            re[i] = z[2 * i] + realTap * oldest[2 * i];
-        return;
-    }
-    float* __restrict im = hopBands[work.imaginaryPart.signal][work.imaginaryPart.band].get();
-    for (size_t i = 0; i < h; ++i)
-    {
-        re[i] = z[2 * i] + realTap * oldest[2 * i];
-        im[i] = z[2 * i + 1] + imaginaryTap * oldest[2 * i + imaginarySource];
-    }
+    // Overlap-save keeps the result's second hop, the part free of the circular wrap-around. An
+    // imaginary part nobody wants goes where the signal's top band is worked out later.
+    const auto [realSignal, realBand] = work.realPart;
+    const auto [imaginarySignal, imaginaryBand] = work.imaginaryWanted ? work.imaginaryPart : Destination { realSignal, numBands - 1 };
+    transform->secondHop (hopBands[realSignal][realBand].get(), hopBands[imaginarySignal][imaginaryBand].get());
 }
 
 void LinearPhaseSplitter::finish (Task task, int signalStep) noexcept

@@ -13,8 +13,7 @@
 // the bands sum back to the input delayed by 1.5 N samples.
 //
 // At the end of every hop, the transform of the two newest hops (N points) joins the previous
-// hop's; the product of the two with the kernels' two partitions, plus the kernels' last tap,
-// gives the bands of the newest hop through causal kernels, which lag half a block. That job
+// hop's; the product of the two with the kernels' two partitions gives the bands of the newest hop through causal kernels, which lag half a block. That job
 // runs in steps of about one transform of a hop each (every N-point transform is taken in two
 // halves), spread evenly over the callbacks of the following hop, and its bands are played
 // over the hop after that: no callback pays for a whole block, and a sample leaves 1.5 N after
@@ -52,15 +51,17 @@ public:
     void advance (int numSamples, const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
 
 private:
-    static constexpr int numSlots = 4; // three hops filtered, one being written
+    static constexpr int numSlots = 3; // the newest window's two hops, and one being written
+    // The hops a job's bands depend on: the two windows' three.
+    static constexpr int hopsHeard = 3;
     static constexpr size_t numSpectra = 2;
     static constexpr size_t numHalves = 2;
 
     // A job's tasks, in the order they run: a spectrum is the transform of the signal's two
     // newest hops, a half per step; a band is, half by half, the product of the spectra with a
-    // kernel's partitions and its inverse transform, then the copy into the bands with the
-    // kernel's last tap, and for the last band of a signal the top band and the checks that
-    // follow, a step per signal.
+    // kernel's partitions and its inverse transform, then the result's second hop kept as the
+    // band, and for the last band of a signal the top band and the checks that follow, a step
+    // per signal.
     enum class Task
     {
         midSideSpectrum,
@@ -102,9 +103,9 @@ private:
     void run (Task task, int step) noexcept;
     void transformWindow (Input input, size_t half) noexcept;
     void multiply (const BandWork& work, size_t half) noexcept;
-    void copyResult (const BandWork& work) noexcept;
+    void keepResult (const BandWork& work) noexcept;
     void finish (Task task, int signalStep) noexcept;
-    bool isSilent (size_t signal) const noexcept { return trailingZeros[signal] >= 3 * hop; }
+    bool isSilent (size_t signal) const noexcept { return trailingZeros[signal] >= hopsHeard * hop; }
     void silence (size_t signal) noexcept;
     void clearSpectrum (Input input) noexcept;
     // Weaves a signal's three lower bands into its frames, with the top band as what they
@@ -112,7 +113,7 @@ private:
     void weaveBands (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept;
     static void weave (const std::array<ComplexFft::Buffer, numBands>& bands, float* frames, size_t n) noexcept;
     const ComplexFft::Buffer& ringOf (Input input) const noexcept { return input == Input::midSide ? midSideRing : synthRing; }
-    // A hop of a ring, counted back from the newest: 0 the newest, 2 the oldest kept.
+    // A hop of a ring, counted back from the newest: 0 the newest, 1 the one before.
     const float* hopBack (const ComplexFft::Buffer& ring, size_t back) const noexcept;
     float* spectrum (Input input, size_t age) noexcept;
     float* computed (size_t signal) noexcept { return output[1 - playing][signal].get(); }
@@ -150,7 +151,7 @@ private:
     size_t newestSlot = 0; // the hop the job ends with
     bool midSilent = true, sideSilent = true;
 
-    // Transforms of a signal that has been exactly zero for the three hops a job reads give
+    // Transforms of a signal that has been exactly zero for the three hops a job hears give
     // zeros: they are skipped (the synthetic side is silent whenever stereoize is off).
     std::array<int, numSignals> trailingZeros {};
 };

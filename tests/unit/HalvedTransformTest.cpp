@@ -46,9 +46,13 @@ TEST (HalvedTransform, HalvesAreTheWholeTransformsEvenAndOddBins)
             }
             halved.inverseHalf (bins.get(), half);
         }
-        const float* second = halved.secondHop();
-        for (std::size_t i = 0; i < 2 * hop; ++i)
-            ASSERT_NEAR (second[i], back[2 * hop + i], tolerance) << "float " << i;
+        std::vector<float> re (hop), im (hop);
+        halved.secondHop (re.data(), im.data());
+        for (std::size_t i = 0; i < hop; ++i)
+        {
+            ASSERT_NEAR (re[i], back[2 * (hop + i)], tolerance) << "point " << i;
+            ASSERT_NEAR (im[i], back[2 * (hop + i) + 1], tolerance) << "point " << i;
+        }
     }
 }
 
@@ -73,8 +77,9 @@ TEST (HalvedTransform, WidestAndBaselineLanesGiveTheSameBits)
             halved.inverseHalf (window.get() + 2 * hop * half, half); // any bins will do
         }
         spectra.emplace_back (spectrum.get(), spectrum.get() + 2 * n);
-        const float* second = halved.secondHop();
-        secondHops.emplace_back (second, second + 2 * hop);
+        std::vector<float> second (2 * hop);
+        halved.secondHop (second.data(), second.data() + hop);
+        secondHops.push_back (second);
     }
     EXPECT_EQ (spectra[0], spectra[1]);
     EXPECT_EQ (secondHops[0], secondHops[1]);
