@@ -11,9 +11,11 @@
 #define DAREDO_AVX_FUNCTION __attribute__ ((target ("avx")))
 
 // Plain loops over samples compiled twice, for the baseline and for AVX2 (without fused
-// multiply-add, so that both round alike), the loader picking one for the CPU it runs on.
+// multiply-add, so that both round alike), the loader picking one for the CPU it runs on; on a
+// function's definition only. GCC alone: clang (14) emits such a function under a name that
+// callers in other files never find, or, told on the declaration, calls clones that do nothing.
 // Only where the binary format has the loader's indirect functions.
-#if defined(__ELF__)
+#if defined(__ELF__) && ! defined(__clang__)
 #define DAREDO_WIDE_LOOPS __attribute__ ((target_clones ("avx2", "default")))
 #endif
 

@@ -69,18 +69,33 @@ void LinearPhaseSplitter::clear() noexcept
     taskCount = taskIndex = taskStep = stepsTotal = stepsDone = 0;
 }
 
-DAREDO_WIDE_LOOPS void LinearPhaseSplitter::write (int signal, const float* samples, int numSamples) noexcept
+DAREDO_WIDE_LOOPS void LinearPhaseSplitter::write (const Signals& signals, int numSamples) noexcept
 {
-    const auto sig = static_cast<size_t> (signal);
+    // Each ring takes its points whole, imaginary parts included (the synthetic side's are
+    // zeros), so that the stores are plain array stores.
+    const auto n = static_cast<size_t> (numSamples);
     const size_t at = 2 * (writing * static_cast<size_t> (hop) + static_cast<size_t> (pos));
-    float* ring = sig == synth ? synthRing.get() + at : midSideRing.get() + at + sig;
-    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
-        ring[2 * i] = samples[i];
+    const float* __restrict midIn = signals[mid];
+    const float* __restrict sideIn = signals[side];
+    const float* __restrict synthIn = signals[synth];
+    float* __restrict midSide = midSideRing.get() + at;
+    float* __restrict synthPoints = synthRing.get() + at;
+    for (size_t i = 0; i < n; ++i)
+    {
+        midSide[2 * i] = midIn[i];
+        midSide[2 * i + 1] = sideIn[i];
+        synthPoints[2 * i] = synthIn[i];
+        synthPoints[2 * i + 1] = 0.0f;
+    }
 
-    int last = numSamples - 1;
-    while (last >= 0 && samples[last] == 0.0f)
-        --last;
-    trailingZeros[sig] = last < 0 ? std::min (trailingZeros[sig] + numSamples, hopsHeard * hop) : numSamples - 1 - last;
+    for (size_t sig = 0; sig < numSignals; ++sig)
+    {
+        const float* samples = signals[sig];
+        int last = numSamples - 1;
+        while (last >= 0 && samples[last] == 0.0f)
+            --last;
+        trailingZeros[sig] = last < 0 ? std::min (trailingZeros[sig] + numSamples, hopsHeard * hop) : numSamples - 1 - last;
+    }
 }
 
 void LinearPhaseSplitter::advance (int numSamples, const BandSplit::Crossovers& crossovers, double sampleRate) noexcept

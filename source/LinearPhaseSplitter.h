@@ -40,7 +40,9 @@ public:
     const BandSplit::Crossovers& designedCrossovers() const noexcept { return kernels.designed(); }
     int samplesToHopEnd() const noexcept { return hop - pos; }
 
-    void write (int signal, const float* samples, int numSamples) noexcept;
+    // The run's mid, side and synthetic side.
+    using Signals = std::array<const float*, numSignals>;
+    void write (const Signals& signals, int numSamples) noexcept;
 
     // The bands of the present run, four floats per sample (16-byte aligned): band 0 to 3.
     const float* frames (int signal) const noexcept

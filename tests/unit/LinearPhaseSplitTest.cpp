@@ -162,8 +162,7 @@ TEST (LinearPhaseSplit, AHopWhoseTransformsOverflowComesOutSilent)
         Signal input (quiet.begin() + at, quiet.begin() + at + run);
         if (huge)
             std::fill (input.begin(), input.end(), 3.4e38f);
-        for (int signal = 0; signal < BandSplit::numSignals; ++signal)
-            split.write (signal, input.data(), run);
+        split.write ({ input.data(), input.data(), input.data() }, run);
 
         bool silent = true;
         for (int signal = 0; signal < BandSplit::numSignals; ++signal)
