@@ -29,18 +29,18 @@ void LinearPhaseSplitter::prepare (int blockLength)
 
     const auto hopLength = static_cast<size_t> (hop);
     const auto points = static_cast<size_t> (transform->windowPoints());
-    for (auto& set : output)
-        for (auto& frames : set)
-            frames = ComplexFft::makeBuffer (numBands * hopLength);
+    for (auto& set : bands)
+        for (auto& signalBands : set)
+            for (auto& band : signalBands)
+                band = ComplexFft::makeBuffer (hopLength);
+    for (auto& frames : runFrames)
+        frames = ComplexFft::makeBuffer (numBands * static_cast<size_t> (maxRun));
     for (auto* ring : { &midSideRing, &synthRing })
         *ring = ComplexFft::makeBuffer (2 * numSlots * hopLength);
     for (auto& input : spectra)
         for (auto& spectrum : input)
             spectrum = ComplexFft::makeBuffer (2 * points);
     product = ComplexFft::makeBuffer (2 * hopLength);
-    for (auto& bands : hopBands)
-        for (auto& band : bands)
-            band = ComplexFft::makeBuffer (hopLength);
 
     clear();
 }
@@ -52,10 +52,7 @@ void LinearPhaseSplitter::clear() noexcept
     const auto hopLength = static_cast<size_t> (hop);
     for (auto* ring : { &midSideRing, &synthRing })
         std::fill (ring->get(), ring->get() + 2 * numSlots * hopLength, 0.0f);
-    for (auto& set : output)
-        for (auto& frames : set)
-            std::fill (frames.get(), frames.get() + numBands * hopLength, 0.0f);
-    for (auto& flags : outputSilent)
+    for (auto& flags : hopSilent)
         flags.fill (true);
     const auto points = static_cast<size_t> (LinearPhaseSizes::windowPoints (size));
     for (auto& input : spectra)
@@ -277,14 +274,14 @@ void LinearPhaseSplitter::keepResult (const BandWork& work) noexcept
     // imaginary part nobody wants goes where the signal's top band is worked out later.
     const auto [realSignal, realBand] = work.realPart;
     const auto [imaginarySignal, imaginaryBand] = work.imaginaryWanted ? work.imaginaryPart : Destination { realSignal, numBands - 1 };
-    transform->secondHop (hopBands[realSignal][realBand].get(), hopBands[imaginarySignal][imaginaryBand].get());
+    transform->secondHop (computed (realSignal)[realBand].get(), computed (imaginarySignal)[imaginaryBand].get());
 }
 
 void LinearPhaseSplitter::finish (Task task, int signalStep) noexcept
 {
     if (task == Task::synthBand2)
     {
-        weaveBands (synthRing, real, synth);
+        finishBands (synthRing, real, synth);
         return;
     }
     // A signal that is exactly zero stays exactly zero (a mono input stays mono).
@@ -292,28 +289,25 @@ void LinearPhaseSplitter::finish (Task task, int signalStep) noexcept
     if (silent)
         silence (sig);
     else
-        weaveBands (midSideRing, part, sig);
+        finishBands (midSideRing, part, sig);
 }
 
 void LinearPhaseSplitter::silence (size_t signal) noexcept
 {
-    auto& silent = outputSilent[1 - playing][signal];
-    if (! silent)
-        std::fill (computed (signal), computed (signal) + numBands * static_cast<size_t> (hop), 0.0f);
-    silent = true;
+    hopSilent[1 - playing][signal] = true;
 }
 
-DAREDO_WIDE_LOOPS void LinearPhaseSplitter::weaveBands (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept
+DAREDO_WIDE_LOOPS void LinearPhaseSplitter::finishBands (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept
 {
     const auto n = static_cast<size_t> (hop);
-    auto& bands = hopBands[signal];
+    auto& hopBands = computed (signal);
 
     // The top band is what the other three leave of the middle hop of the three the job read.
     const float* __restrict delayed = hopBack (ring, 1) + part; // pairs of parts
-    const float* __restrict band0 = bands[0].get();
-    const float* __restrict band1 = bands[1].get();
-    const float* __restrict band2 = bands[2].get();
-    float* __restrict top = bands[3].get();
+    const float* __restrict band0 = hopBands[0].get();
+    const float* __restrict band1 = hopBands[1].get();
+    const float* __restrict band2 = hopBands[2].get();
+    float* __restrict top = hopBands[3].get();
     for (size_t i = 0; i < n; ++i)
         top[i] = delayed[2 * i] - (band0[i] + band1[i] + band2[i]);
 
@@ -321,27 +315,34 @@ DAREDO_WIDE_LOOPS void LinearPhaseSplitter::weaveBands (const ComplexFft::Buffer
     // value of the hop with it. Such a hop is dropped; the transforms carry the cause out
     // within three hops. The top band alone tells: a lower band that is not finite makes
     // their sum infinite or NaN, and so the top band too.
-    float* __restrict frames = computed (signal);
-    if (! FiniteSamples::all (top, n))
-        std::fill (frames, frames + numBands * n, 0.0f);
-    else
-        weave (bands, frames, n);
-    outputSilent[1 - playing][signal] = false;
+    hopSilent[1 - playing][signal] = ! FiniteSamples::all (top, n);
 }
 
-void LinearPhaseSplitter::weave (const std::array<ComplexFft::Buffer, numBands>& bands, float* frames, size_t n) noexcept
+const float* LinearPhaseSplitter::frames (int signal, int numSamples) noexcept
 {
-    const float* __restrict band0 = bands[0].get();
-    const float* __restrict band1 = bands[1].get();
-    const float* __restrict band2 = bands[2].get();
-    const float* __restrict band3 = bands[3].get();
+    const auto sig = static_cast<size_t> (signal);
+    const auto n = static_cast<size_t> (std::clamp (numSamples, 0, maxRun));
+    float* frames = runFrames[sig].get();
+    if (hopSilent[playing][sig])
+        std::fill (frames, frames + numBands * n, 0.0f);
+    else
+        weave (bands[playing][sig], static_cast<size_t> (pos), frames, n);
+    return frames;
+}
+
+void LinearPhaseSplitter::weave (const HopBands& hopBands, size_t from, float* frames, size_t n) noexcept
+{
+    const float* __restrict band0 = hopBands[0].get() + from;
+    const float* __restrict band1 = hopBands[1].get() + from;
+    const float* __restrict band2 = hopBands[2].get() + from;
+    const float* __restrict band3 = hopBands[3].get() + from;
     size_t i = 0;
 #if defined(__SSE2__)
     // Four samples of four bands transposed into four frames.
     for (; i + 4 <= n; i += 4)
     {
-        __m128 low = _mm_load_ps (band0 + i), lowMid = _mm_load_ps (band1 + i);
-        __m128 highMid = _mm_load_ps (band2 + i), high = _mm_load_ps (band3 + i);
+        __m128 low = _mm_loadu_ps (band0 + i), lowMid = _mm_loadu_ps (band1 + i);
+        __m128 highMid = _mm_loadu_ps (band2 + i), high = _mm_loadu_ps (band3 + i);
         _MM_TRANSPOSE4_PS (low, lowMid, highMid, high);
         _mm_store_ps (frames + numBands * i, low);
         _mm_store_ps (frames + numBands * (i + 1), lowMid);

@@ -44,11 +44,11 @@ public:
     using Signals = std::array<const float*, numSignals>;
     void write (const Signals& signals, int numSamples) noexcept;
 
+    // A run is at most this long.
+    static constexpr int maxRun = 128;
+
     // The bands of the present run, four floats per sample (16-byte aligned): band 0 to 3.
-    const float* frames (int signal) const noexcept
-    {
-        return output[playing][static_cast<size_t> (signal)].get() + numBands * pos;
-    }
+    const float* frames (int signal, int numSamples) noexcept;
 
     void advance (int numSamples, const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
 
@@ -110,15 +110,16 @@ private:
     bool isSilent (size_t signal) const noexcept { return trailingZeros[signal] >= hopsHeard * hop; }
     void silence (size_t signal) noexcept;
     void clearSpectrum (Input input) noexcept;
-    // Weaves a signal's three lower bands into its frames, with the top band as what they
-    // leave of the delayed input; a hop with any value that is not finite becomes silence.
-    void weaveBands (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept;
-    static void weave (const std::array<ComplexFft::Buffer, numBands>& bands, float* frames, size_t n) noexcept;
+    // Works out a signal's top band as what the three lower bands leave of the delayed input;
+    // a hop with any value that is not finite becomes silence.
+    void finishBands (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept;
+    using HopBands = std::array<ComplexFft::Buffer, numBands>;
+    static void weave (const HopBands& bands, size_t from, float* frames, size_t n) noexcept;
     const ComplexFft::Buffer& ringOf (Input input) const noexcept { return input == Input::midSide ? midSideRing : synthRing; }
     // A hop of a ring, counted back from the newest: 0 the newest, 1 the one before.
     const float* hopBack (const ComplexFft::Buffer& ring, size_t back) const noexcept;
     float* spectrum (Input input, size_t age) noexcept;
-    float* computed (size_t signal) noexcept { return output[1 - playing][signal].get(); }
+    HopBands& computed (size_t signal) noexcept { return bands[1 - playing][signal]; }
 
     int size = 0;       // N
     int hop = 0;        // N / 2
@@ -139,13 +140,14 @@ private:
     size_t newestSpectrum = 0;
     // Half of a band's spectrum, a hop of interleaved complex points, for its inverse transform.
     ComplexFft::Buffer product;
-    // The four bands of each signal for the hop being computed, one array each, until they are
-    // woven into frames.
-    std::array<std::array<ComplexFft::Buffer, numBands>, numSignals> hopBands;
-    // Two sets of a hop's frames of four bands: one playing, one being computed.
-    std::array<std::array<ComplexFft::Buffer, numSignals>, 2> output;
+    // Two sets of a hop's four bands of each signal, one array per band: one playing, one being
+    // computed. A silent hop's arrays are not filled: the flag says it.
+    std::array<std::array<HopBands, numSignals>, 2> bands;
     size_t playing = 0;
-    std::array<std::array<bool, numSignals>, 2> outputSilent {};
+    std::array<std::array<bool, numSignals>, 2> hopSilent {};
+    // The present run's frames, woven from the playing bands as they are asked for: kept apart
+    // until then, the bands of a hop are not stored twice.
+    std::array<ComplexFft::Buffer, numSignals> runFrames;
 
     // The job under way.
     std::array<Task, 7> tasks {};

@@ -162,7 +162,7 @@ DAREDO_WIDE_LOOPS void StereoImager::runChunk (float* left, float* right, int nu
     {
         lin.write (signals, numSamples);
         for (int sig = 0; sig < numSignals; ++sig)
-            bands[static_cast<size_t> (sig)] = lin.frames (sig);
+            bands[static_cast<size_t> (sig)] = lin.frames (sig, numSamples);
     }
     else
     {
@@ -411,36 +411,44 @@ void StereoImager::rotateAndFold (float& left, float& right, float degrees, floa
     }
 }
 
-DAREDO_WIDE_LOOPS void StereoImager::measureOutput (const float* left, const float* right, int numSamples) noexcept
+void StereoImager::measureOutput (const float* left, const float* right, int numSamples) noexcept
 {
     const auto n = static_cast<size_t> (numSamples);
     const double* weights = runWeights.data() + (runLength - n);
-    // Four sums per measure, each over every fourth sample, added up at the end of the run: a
-    // chain of additions in sample order could not use the vector lanes. The sums round a
-    // little differently from one sum in order, which a meter never shows.
-    constexpr size_t lanes = 4;
-    std::array<double, lanes> lr {}, ll {}, rr {};
+    double lr = 0.0, ll = 0.0, rr = 0.0;
     size_t i = 0;
-    for (; i + lanes <= n; i += lanes)
-        for (size_t lane = 0; lane < lanes; ++lane)
-        {
-            const auto l = static_cast<double> (left[i + lane]), r = static_cast<double> (right[i + lane]);
-            lr[lane] += weights[i + lane] * (l * r);
-            ll[lane] += weights[i + lane] * (l * l);
-            rr[lane] += weights[i + lane] * (r * r);
-        }
-    for (size_t lane = 0; i < n; ++i, ++lane)
+#if defined(__SSE2__)
+    // Two samples to a register, even and odd ones summed apart until the end of the run: a chain
+    // of additions in order could not use the vector lanes. The sums round a little differently
+    // from one sum in order, which a meter never shows.
+    __m128d lrPairs = _mm_setzero_pd(), llPairs = _mm_setzero_pd(), rrPairs = _mm_setzero_pd();
+    auto addPair = [&] (__m128d l, __m128d r, __m128d w) {
+        lrPairs = _mm_add_pd (lrPairs, _mm_mul_pd (w, _mm_mul_pd (l, r)));
+        llPairs = _mm_add_pd (llPairs, _mm_mul_pd (w, _mm_mul_pd (l, l)));
+        rrPairs = _mm_add_pd (rrPairs, _mm_mul_pd (w, _mm_mul_pd (r, r)));
+    };
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 l = _mm_loadu_ps (left + i), r = _mm_loadu_ps (right + i);
+        addPair (_mm_cvtps_pd (l), _mm_cvtps_pd (r), _mm_loadu_pd (weights + i));
+        addPair (_mm_cvtps_pd (_mm_movehl_ps (l, l)), _mm_cvtps_pd (_mm_movehl_ps (r, r)), _mm_loadu_pd (weights + i + 2));
+    }
+    auto laneSum = [] (__m128d pair) { return _mm_cvtsd_f64 (_mm_add_sd (pair, _mm_unpackhi_pd (pair, pair))); };
+    lr = laneSum (lrPairs);
+    ll = laneSum (llPairs);
+    rr = laneSum (rrPairs);
+#endif
+    for (; i < n; ++i)
     {
         const auto l = static_cast<double> (left[i]), r = static_cast<double> (right[i]);
-        lr[lane] += weights[i] * (l * r);
-        ll[lane] += weights[i] * (l * l);
-        rr[lane] += weights[i] * (r * r);
+        lr += weights[i] * (l * r);
+        ll += weights[i] * (l * l);
+        rr += weights[i] * (r * r);
     }
-    auto total = [] (const std::array<double, lanes>& sums) { return (sums[0] + sums[2]) + (sums[1] + sums[3]); };
     const double decay = rhoPowers[n];
-    sumLR = decay * sumLR + total (lr);
-    sumLL = decay * sumLL + total (ll);
-    sumRR = decay * sumRR + total (rr);
+    sumLR = decay * sumLR + lr;
+    sumLL = decay * sumLL + ll;
+    sumRR = decay * sumRR + rr;
 }
 
 void StereoImager::feedScope (const float* left, const float* right, const float* midFrames, int numSamples) noexcept

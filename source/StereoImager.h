@@ -92,6 +92,7 @@ private:
     // Samples run through the chain in runs of at most this many, each stage over the whole
     // run before the next; a linear-phase run also ends where the splitter's hop does.
     static constexpr int runLength = 128;
+    static_assert (runLength <= LinearPhaseSplitter::maxRun);
     using BandFrames = std::array<const float*, numSignals>;
 
     static float gainForDecibels (float decibels) noexcept;

@@ -168,7 +168,7 @@ TEST (LinearPhaseSplit, AHopWhoseTransformsOverflowComesOutSilent)
         for (int signal = 0; signal < BandSplit::numSignals; ++signal)
             for (int i = 0; i < BandSplit::numBands * run; ++i)
             {
-                const float value = split.frames (signal)[i];
+                const float value = split.frames (signal, run)[i];
                 ASSERT_TRUE (std::isfinite (value)) << "signal " << signal << ", run at " << at;
                 silent = silent && value == 0.0f;
                 if (at >= 7 * hop)
