@@ -7,10 +7,6 @@
 #include <algorithm>
 #include <tuple>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
 namespace
 {
     constexpr size_t mid = BandSplit::mid, side = BandSplit::side, synth = BandSplit::synth;
@@ -330,31 +326,20 @@ const float* LinearPhaseSplitter::frames (int signal, int numSamples) noexcept
     return frames;
 }
 
-void LinearPhaseSplitter::weave (const HopBands& hopBands, size_t from, float* frames, size_t n) noexcept
+DAREDO_WIDE_LOOPS void LinearPhaseSplitter::weave (const HopBands& hopBands, size_t from, float* frames, size_t n) noexcept
 {
+    // Four band arrays interleaved into frames: a plain loop, which the compiler turns into
+    // transposes as wide as the CPU's registers.
     const float* __restrict band0 = hopBands[0].get() + from;
     const float* __restrict band1 = hopBands[1].get() + from;
     const float* __restrict band2 = hopBands[2].get() + from;
     const float* __restrict band3 = hopBands[3].get() + from;
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Four samples of four bands transposed into four frames.
-    for (; i + 4 <= n; i += 4)
+    float* __restrict out = frames;
+    for (size_t i = 0; i < n; ++i)
     {
-        __m128 low = _mm_loadu_ps (band0 + i), lowMid = _mm_loadu_ps (band1 + i);
-        __m128 highMid = _mm_loadu_ps (band2 + i), high = _mm_loadu_ps (band3 + i);
-        _MM_TRANSPOSE4_PS (low, lowMid, highMid, high);
-        _mm_store_ps (frames + numBands * i, low);
-        _mm_store_ps (frames + numBands * (i + 1), lowMid);
-        _mm_store_ps (frames + numBands * (i + 2), highMid);
-        _mm_store_ps (frames + numBands * (i + 3), high);
-    }
-#endif
-    for (; i < n; ++i)
-    {
-        frames[numBands * i] = band0[i];
-        frames[numBands * i + 1] = band1[i];
-        frames[numBands * i + 2] = band2[i];
-        frames[numBands * i + 3] = band3[i];
+        out[numBands * i] = band0[i];
+        out[numBands * i + 1] = band1[i];
+        out[numBands * i + 2] = band2[i];
+        out[numBands * i + 3] = band3[i];
     }
 }
