@@ -13,15 +13,16 @@
 // the bands sum back to the input delayed by 1.5 N samples.
 //
 // At the end of every hop, the transform of the two newest hops (N points) joins the previous
-// hop's; the product of the two with the kernels' two partitions gives the bands of the newest hop through causal kernels, which lag half a block. That job
-// runs in steps of about one transform of a hop each (every N-point transform is taken in two
-// halves), spread evenly over the callbacks of the following hop, and its bands are played
-// over the hop after that: no callback pays for a whole block, and a sample leaves 1.5 N after
-// it came in. A crossover move is taken at the end of a hop; the kernels are redesigned within
-// the same job, ahead of its convolutions.
+// hop's; the product of the two with the kernels' two partitions gives the bands of the newest
+// hop through causal kernels, which lag half a block. That job runs in steps of about one
+// transform of a hop each (every N-point transform is taken in two halves), spread evenly over
+// the callbacks of the following hop, and its bands are played over the hop after that: no
+// callback pays for a whole block, and a sample leaves 1.5 N after it came in. A crossover
+// move is taken at the end of a hop; the kernels are redesigned within the same job, ahead of
+// its convolutions.
 //
-// Samples go in and come out in runs that stay inside one hop: write() the run's input,
-// read its bands from frames(), then advance().
+// Samples go in and come out in runs that stay inside one hop, of at most maxRun samples:
+// write() the run's input, read its bands from frames(), then advance().
 class LinearPhaseSplitter
 {
 public:
@@ -48,6 +49,7 @@ public:
     static constexpr int maxRun = 128;
 
     // The bands of the present run, four floats per sample (16-byte aligned): band 0 to 3.
+    // They stay until the next call for the same signal.
     const float* frames (int signal, int numSamples) noexcept;
 
     void advance (int numSamples, const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
