@@ -9,6 +9,8 @@
 // file calls would be compiled for AVX there too, and the linker may keep that copy for every
 // caller, CPUs without AVX included.
 #define DAREDO_AVX_FUNCTION __attribute__ ((target ("avx")))
+// AVX2 adds the lane permutes that pull interleaved points apart cheaply.
+#define DAREDO_AVX2_FUNCTION __attribute__ ((target ("avx2")))
 
 // Plain loops over samples compiled twice, for the baseline and for AVX2 (without fused
 // multiply-add, so that both round alike), the loader picking one for the CPU it runs on; on a
@@ -23,6 +25,7 @@ namespace CpuFeatures
 {
     // Whether this CPU, and the operating system, run AVX instructions.
     inline bool hasAvx() noexcept { return __builtin_cpu_supports ("avx"); }
+    inline bool hasAvx2() noexcept { return __builtin_cpu_supports ("avx2"); }
 }
 #else
 #define DAREDO_HAS_AVX_PATHS 0

@@ -6,9 +6,9 @@
 
 namespace
 {
-    // The twiddle passes, compiled once for the baseline and once inside the AVX functions:
-    // the same operations in the same order (no fused multiply-add), so both give the same
-    // values. With w = c - i s and the sine table holding s and -s in turn, w z is
+    // The twiddle passes, compiled once for the baseline and once inside the AVX or AVX2
+    // functions: the same operations in the same order (no fused multiply-add), so both give
+    // the same values. With w = c - i s and the sine table holding s and -s in turn, w z is
     // (re c + im s, im c + re (-s)) and conj (w) z is (re c - im s, im c - re (-s)).
 
     // (older - newer) w, point by point.
@@ -58,8 +58,8 @@ namespace
         twiddledDifference (older, newer, c, s, out, points);
     }
 
-    DAREDO_AVX_FUNCTION void secondHalfOfInverseAvx (const float* even, const float* odd, const float* c, const float* s,
-                                                     float* re, float* im, std::size_t points) noexcept
+    DAREDO_AVX2_FUNCTION void secondHalfOfInverseAvx2 (const float* even, const float* odd, const float* c, const float* s,
+                                                       float* re, float* im, std::size_t points) noexcept
     {
         secondHalfOfInverse (even, odd, c, s, re, im, points);
     }
@@ -72,10 +72,9 @@ HalvedTransform::HalvedTransform (int windowPoints, Lanes lanes)
 {
 #if DAREDO_HAS_AVX_PATHS
     if (lanes == Lanes::widest && CpuFeatures::hasAvx())
-    {
         difference = twiddledDifferenceAvx;
-        inverseHalfCombined = secondHalfOfInverseAvx;
-    }
+    if (lanes == Lanes::widest && CpuFeatures::hasAvx2())
+        inverseHalfCombined = secondHalfOfInverseAvx2;
 #else
     (void) lanes;
 #endif

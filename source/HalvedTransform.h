@@ -51,7 +51,8 @@ private:
 
     int hop;
     // The passes that apply the twiddles e^(-2 pi i n / N), in eight lanes where the CPU has
-    // AVX: the hops' difference times them, and the halves' inverses joined with them.
+    // AVX: the hops' difference times them, and (with AVX2, whose permutes part the points'
+    // real and imaginary parts cheaply) the halves' inverses joined with them.
     TwiddlePass difference;
     CombinePass inverseHalfCombined;
     ComplexFft fft; // a hop of points
