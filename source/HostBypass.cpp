@@ -4,7 +4,6 @@
 #include "FiniteSamples.h"
 
 #include <algorithm>
-#include <cmath>
 
 void HostBypass::prepare (int maxDelay, int maxBlock, int fadeSamples)
 {

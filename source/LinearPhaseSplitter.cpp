@@ -319,10 +319,19 @@ const float* LinearPhaseSplitter::frames (int signal, int numSamples) noexcept
     const auto sig = static_cast<size_t> (signal);
     const auto n = static_cast<size_t> (std::clamp (numSamples, 0, maxRun));
     float* frames = runFrames[sig].get();
+    auto& zeros = zeroFrames[sig];
     if (hopSilent[playing][sig])
-        std::fill (frames, frames + numBands * n, 0.0f);
+    {
+        // Silence goes on for hops at a time: only frames not already zero are filled.
+        if (zeros < n)
+            std::fill (frames + numBands * zeros, frames + numBands * n, 0.0f);
+        zeros = std::max (zeros, n);
+    }
     else
+    {
         weave (bands[playing][sig], static_cast<size_t> (pos), frames, n);
+        zeros = 0;
+    }
     return frames;
 }
 

@@ -150,6 +150,7 @@ private:
     // The present run's frames, woven from the playing bands as they are asked for: kept apart
     // until then, the bands of a hop are not stored twice.
     std::array<ComplexFft::Buffer, numSignals> runFrames;
+    std::array<size_t, numSignals> zeroFrames {}; // how many of a signal's run frames are zeros
 
     // The job under way.
     std::array<Task, 7> tasks {};
