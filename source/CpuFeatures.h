@@ -34,3 +34,11 @@ namespace CpuFeatures
 #ifndef DAREDO_WIDE_LOOPS
 #define DAREDO_WIDE_LOOPS
 #endif
+
+// The lanes a class with wider paths runs its loops in: the widest this CPU has, or the
+// baseline's. Both give the same values; tests compare them.
+enum class LaneWidth
+{
+    widest,
+    baseline
+};

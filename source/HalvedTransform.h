@@ -20,13 +20,8 @@
 class HalvedTransform
 {
 public:
-    // The twiddle passes run in the widest lanes this CPU has, or in the baseline's: both give
-    // the same values, and tests compare them.
-    enum class Lanes
-    {
-        widest,
-        baseline
-    };
+    // The lanes the twiddle passes run in.
+    using Lanes = LaneWidth;
 
     explicit HalvedTransform (int windowPoints, Lanes lanes = Lanes::widest);
 

@@ -36,8 +36,9 @@ void LinearPhaseKernels::prepare (int newBlockLength)
     for (auto& kernel : spectra)
         for (auto& partition : kernel)
             partition = ComplexFft::makeBuffer (2 * points);
-    for (auto& partition : pairSpectra)
-        partition = ComplexFft::makeBuffer (2 * points);
+    for (auto& kernel : realSpectra)
+        for (auto& partition : kernel)
+            partition = ComplexFft::makeBuffer (points + 2);
     makeWindow();
 
     crossovers = {};
@@ -175,7 +176,6 @@ void LinearPhaseKernels::pairPartition (const Step& step) noexcept
     const float scale = 1.0f / static_cast<float> (convolution->windowPoints());
     const auto offset = convolution->halfOffset (step.half);
     const float* s = tapSpectrum.get() + offset;
-    float* pair = pairSpectra[step.partition].get() + offset;
     float* k0 = spectra[0][step.partition].get() + offset;
     float* k1 = spectra[1][step.partition].get() + offset;
     for (size_t j = 0; j < points; ++j)
@@ -183,13 +183,13 @@ void LinearPhaseKernels::pairPartition (const Step& step) noexcept
         // Bin 2 j mirrors to 2 (points - j), bin 2 j + 1 to 2 (points - j - 1) + 1.
         const size_t mirror = step.half == 0 ? (points - j) % points : points - 1 - j;
         const float ar = s[j], ai = s[points + j], br = s[mirror], bi = -s[points + mirror];
-        pair[j] = ar * scale;
-        pair[points + j] = ai * scale;
         k0[j] = 0.5f * (ar + br) * scale;
         k0[points + j] = 0.5f * (ai + bi) * scale;
         k1[j] = 0.5f * (ai - bi) * scale;
         k1[points + j] = -0.5f * (ar - br) * scale;
     }
+    keepRealBins (0, step);
+    keepRealBins (1, step);
 }
 
 void LinearPhaseKernels::singlePartition (const Step& step) noexcept
@@ -202,6 +202,20 @@ void LinearPhaseKernels::singlePartition (const Step& step) noexcept
     float* k2 = spectra[2][step.partition].get() + offset;
     for (size_t j = 0; j < 2 * points; ++j)
         k2[j] = s[j] * scale;
+    keepRealBins (2, step);
+}
+
+void LinearPhaseKernels::keepRealBins (size_t kernel, const Step& step) noexcept
+{
+    // The half's bins in order, up to bin N / 2 (an even one).
+    const auto points = static_cast<size_t> (convolution->hopPoints()), bins = points + 1;
+    const float* halved = spectra[kernel][step.partition].get() + convolution->halfOffset (step.half);
+    float* real = realSpectra[kernel][step.partition].get();
+    for (size_t j = 0, k = step.half; k < bins; ++j, k += 2)
+    {
+        real[k] = halved[j];
+        real[bins + k] = halved[points + j];
+    }
 }
 
 void LinearPhaseKernels::makeWindow()

@@ -13,7 +13,8 @@
 // magnitude sampled on a 2 N grid, trimmed by a window and delayed by half a block to make it
 // causal. It is kept as the spectra of its two partitions on the convolution's window of N
 // points, in the halves of a HalvedTransform: N / 2 taps, then the other N / 2 + 1 (overlap-save
-// on a window of N points keeps its N / 2 outputs free of wrap-around for up to N / 2 + 1 taps).
+// on a window of N points keeps its N / 2 outputs free of wrap-around for up to N / 2 + 1 taps);
+// and once more as the bins a real signal's window needs, for the RealWindowTransform.
 //
 // A redesign is split into steps of about one transform each, so that it can be spread over
 // callbacks: begin() says how many, step() runs the next one. Between begin() and the last
@@ -45,9 +46,12 @@ public:
     {
         return spectra[kernel][partition].get();
     }
-    // Kernel 0's spectrum plus i times kernel 1's: one real signal through both at once gives
-    // band 0 as the real part and band 1 as the imaginary part.
-    const float* lowPairSpectrum (size_t partition) const noexcept { return pairSpectra[partition].get(); }
+    // The same partition's spectrum for a real signal's window, laid out as a
+    // RealWindowTransform's: bins 0 to N / 2 alone, in order.
+    const float* realSpectrum (size_t kernel, size_t partition) const noexcept
+    {
+        return realSpectra[kernel][partition].get();
+    }
 
 private:
     // Kernels 0 and 1 are designed together as the real and imaginary part of one transform.
@@ -73,6 +77,7 @@ private:
     void transformPartition (const Step& step) noexcept;
     void pairPartition (const Step& step) noexcept;
     void singlePartition (const Step& step) noexcept;
+    void keepRealBins (size_t kernel, const Step& step) noexcept;
     void makeWindow();
 
     int blockLength = 0;
@@ -94,5 +99,5 @@ private:
     ComplexFft::Buffer tapSpectrum; // N points
     std::vector<float> window;      // the taper over 2 N taps, with the design transform's scaling
     std::array<std::array<ComplexFft::Buffer, numPartitions>, numKernels> spectra;
-    std::array<ComplexFft::Buffer, numPartitions> pairSpectra;
+    std::array<std::array<ComplexFft::Buffer, numPartitions>, numKernels> realSpectra;
 };

@@ -2,7 +2,6 @@
 
 #include "FiniteSamples.h"
 #include "LinearPhaseSizes.h"
-#include "SpectrumProduct.h"
 
 #include <algorithm>
 #include <tuple>
@@ -11,6 +10,29 @@ namespace
 {
     constexpr size_t mid = BandSplit::mid, side = BandSplit::side, synth = BandSplit::synth;
     constexpr size_t real = 0, imaginary = 1;
+
+    // The top band: what the three lower bands leave of the delayed input, read every
+    // `stride` floats (a part of complex points, or samples).
+    template <size_t stride>
+    __attribute__ ((always_inline)) inline void leftOver (const float* __restrict delayed, const float* __restrict band0,
+                                                          const float* __restrict band1, const float* __restrict band2,
+                                                          float* __restrict top, size_t n) noexcept
+    {
+        for (size_t i = 0; i < n; ++i)
+            top[i] = delayed[stride * i] - (band0[i] + band1[i] + band2[i]);
+    }
+
+    DAREDO_WIDE_LOOPS void leftOverOfPart (const float* delayed, const float* band0, const float* band1, const float* band2,
+                                           float* top, size_t n) noexcept
+    {
+        leftOver<2> (delayed, band0, band1, band2, top, n);
+    }
+
+    DAREDO_WIDE_LOOPS void leftOverOfSamples (const float* delayed, const float* band0, const float* band1, const float* band2,
+                                              float* top, size_t n) noexcept
+    {
+        leftOver<1> (delayed, band0, band1, band2, top, n);
+    }
 }
 
 void LinearPhaseSplitter::prepare (int blockLength)
@@ -18,25 +40,26 @@ void LinearPhaseSplitter::prepare (int blockLength)
     size = blockLength;
     hop = LinearPhaseSizes::hop (size);
     transform = std::make_unique<HalvedTransform> (LinearPhaseSizes::windowPoints (size));
+    realTransform = std::make_unique<RealWindowTransform> (LinearPhaseSizes::windowPoints (size));
 #if DAREDO_HAS_AVX_PATHS
     avx = CpuFeatures::hasAvx();
 #endif
     kernels.prepare (size);
 
     const auto hopLength = static_cast<size_t> (hop);
-    const auto points = static_cast<size_t> (transform->windowPoints());
     for (auto& set : bands)
         for (auto& signalBands : set)
             for (auto& band : signalBands)
                 band = ComplexFft::makeBuffer (hopLength);
     for (auto& frames : runFrames)
         frames = ComplexFft::makeBuffer (numBands * static_cast<size_t> (maxRun));
-    for (auto* ring : { &midSideRing, &synthRing })
-        *ring = ComplexFft::makeBuffer (2 * numSlots * hopLength);
-    for (auto& input : spectra)
-        for (auto& spectrum : input)
-            spectrum = ComplexFft::makeBuffer (2 * points);
-    product = ComplexFft::makeBuffer (2 * hopLength);
+    for (auto input : { Input::midSide, Input::synth })
+    {
+        (input == Input::midSide ? midSideRing : synthRing) = ComplexFft::makeBuffer (numSlots * hopFloats (input));
+        for (auto& spectrum : spectra[static_cast<size_t> (input)])
+            spectrum = ComplexFft::makeBuffer (spectrumFloats (input));
+    }
+    product = ComplexFft::makeBuffer (2 * hopLength + 2);
 
     clear();
 }
@@ -45,15 +68,17 @@ void LinearPhaseSplitter::clear() noexcept
 {
     pos = 0;
     writing = 0;
-    const auto hopLength = static_cast<size_t> (hop);
-    for (auto* ring : { &midSideRing, &synthRing })
-        std::fill (ring->get(), ring->get() + 2 * numSlots * hopLength, 0.0f);
+    for (auto input : { Input::midSide, Input::synth })
+    {
+        if (transform == nullptr)
+            break; // not prepared: nothing to clear
+        auto& ring = input == Input::midSide ? midSideRing : synthRing;
+        std::fill (ring.get(), ring.get() + numSlots * hopFloats (input), 0.0f);
+        for (auto& spectrum : spectra[static_cast<size_t> (input)])
+            std::fill (spectrum.get(), spectrum.get() + spectrumFloats (input), 0.0f);
+    }
     for (auto& flags : hopSilent)
         flags.fill (true);
-    const auto points = static_cast<size_t> (LinearPhaseSizes::windowPoints (size));
-    for (auto& input : spectra)
-        for (auto& spectrum : input)
-            std::fill (spectrum.get(), spectrum.get() + 2 * points, 0.0f);
     for (auto& flags : spectrumZero)
         flags.fill (true);
     trailingZeros.fill (hopsHeard * hop);
@@ -64,21 +89,18 @@ void LinearPhaseSplitter::clear() noexcept
 
 DAREDO_WIDE_LOOPS void LinearPhaseSplitter::write (const Signals& signals, int numSamples) noexcept
 {
-    // Each ring takes its points whole, imaginary parts included (the synthetic side's are
-    // zeros), so that the stores are plain array stores.
     const auto n = static_cast<size_t> (numSamples);
-    const size_t at = 2 * (writing * static_cast<size_t> (hop) + static_cast<size_t> (pos));
+    const size_t at = writing * static_cast<size_t> (hop) + static_cast<size_t> (pos);
     const float* __restrict midIn = signals[mid];
     const float* __restrict sideIn = signals[side];
     const float* __restrict synthIn = signals[synth];
-    float* __restrict midSide = midSideRing.get() + at;
-    float* __restrict synthPoints = synthRing.get() + at;
+    float* __restrict midSide = midSideRing.get() + 2 * at;
+    float* __restrict synthSamples = synthRing.get() + at;
     for (size_t i = 0; i < n; ++i)
     {
         midSide[2 * i] = midIn[i];
         midSide[2 * i + 1] = sideIn[i];
-        synthPoints[2 * i] = synthIn[i];
-        synthPoints[2 * i + 1] = 0.0f;
+        synthSamples[i] = synthIn[i];
     }
 
     for (size_t sig = 0; sig < numSignals; ++sig)
@@ -129,7 +151,7 @@ void LinearPhaseSplitter::startJob (const BandSplit::Crossovers& crossovers, dou
         clearSpectrum (Input::synth);
     }
     else
-        for (auto task : { Task::synthSpectrum, Task::synthLowBands, Task::synthBand2 })
+        for (auto task : { Task::synthSpectrum, Task::synthBand0, Task::synthBand1, Task::synthBand2 })
             tasks[static_cast<size_t> (taskCount++)] = task;
 
     stepsTotal = kernels.begin (crossovers, sampleRate);
@@ -142,18 +164,39 @@ int LinearPhaseSplitter::stepsOf (Task task) noexcept
     switch (task)
     {
         case Task::midSideSpectrum:
-        case Task::synthSpectrum:
             return numHalves;
+        case Task::midSideBand0:
+        case Task::midSideBand1:
+            return numHalves + 1;
         case Task::midSideBand2:
             return numHalves + 3;
         case Task::synthBand2:
-            return numHalves + 2;
-        case Task::midSideBand0:
-        case Task::midSideBand1:
-        case Task::synthLowBands:
+            return 2;
+        case Task::synthSpectrum:
+        case Task::synthBand0:
+        case Task::synthBand1:
             break;
     }
-    return numHalves + 1;
+    return 1;
+}
+
+size_t LinearPhaseSplitter::kernelOf (Task task) noexcept
+{
+    switch (task)
+    {
+        case Task::midSideBand1:
+        case Task::synthBand1:
+            return 1;
+        case Task::midSideBand2:
+        case Task::synthBand2:
+            return 2;
+        case Task::midSideSpectrum:
+        case Task::midSideBand0:
+        case Task::synthSpectrum:
+        case Task::synthBand0:
+            break;
+    }
+    return 0;
 }
 
 void LinearPhaseSplitter::runStepsUpTo (int target) noexcept
@@ -178,48 +221,69 @@ void LinearPhaseSplitter::runStepsUpTo (int target) noexcept
 
 void LinearPhaseSplitter::run (Task task, int step) noexcept
 {
+    if (task < Task::synthSpectrum)
+        runMidSide (task, step);
+    else
+        runSynth (task, step);
+}
+
+void LinearPhaseSplitter::runMidSide (Task task, int step) noexcept
+{
     const auto half = static_cast<size_t> (step);
-    if (task == Task::midSideSpectrum || task == Task::synthSpectrum)
+    if (task == Task::midSideSpectrum)
     {
-        transformWindow (task == Task::midSideSpectrum ? Input::midSide : Input::synth, half);
+        transform->forwardHalf (hopBack (Input::midSide, 1), hopBack (Input::midSide, 0), half, spectrum (Input::midSide, 0));
+        spectrumZero[static_cast<size_t> (Input::midSide)][newestSpectrum] = false;
         return;
     }
 
-    const auto work = bandWorkFor (task);
+    const auto kernel = kernelOf (task);
     if (half < numHalves)
     {
-        multiply (work, half);
+        // Partition 0 of the kernel acts on the newest window, partition 1 (the taps a hop
+        // further back) on the window before it.
+        const auto offset = transform->halfOffset (half);
+        multiply ({ spectrum (Input::midSide, 0) + offset, spectrum (Input::midSide, 1) + offset,
+                    kernels.spectrum (kernel, 0) + offset, kernels.spectrum (kernel, 1) + offset },
+                  transform->hopPoints());
         transform->inverseHalf (product.get(), half);
     }
     else if (half == numHalves)
-        keepResult (work);
+        // Overlap-save keeps the result's second hop, the part free of the circular wrap-around.
+        transform->secondHop (computed (mid)[kernel].get(), computed (side)[kernel].get());
     else
-        finish (task, step - static_cast<int> (numHalves) - 1);
+        finishMidSide (step - static_cast<int> (numHalves) - 1);
 }
 
-LinearPhaseSplitter::BandWork LinearPhaseSplitter::bandWorkFor (Task task) noexcept
+void LinearPhaseSplitter::runSynth (Task task, int step) noexcept
 {
-    switch (task)
+    if (task == Task::synthSpectrum)
     {
-        case Task::midSideBand0:
-            return { Input::midSide, 0, false, { mid, 0 }, { side, 0 } };
-        case Task::midSideBand1:
-            return { Input::midSide, 1, false, { mid, 1 }, { side, 1 } };
-        case Task::midSideBand2:
-            return { Input::midSide, 2, false, { mid, 2 }, { side, 2 } };
-        case Task::synthLowBands:
-            return { Input::synth, 0, true, { synth, 0 }, { synth, 1 } };
-        case Task::synthBand2:
-        case Task::midSideSpectrum:
-        case Task::synthSpectrum:
-            break;
+        realTransform->forward (hopBack (Input::synth, 1), hopBack (Input::synth, 0), spectrum (Input::synth, 0));
+        spectrumZero[static_cast<size_t> (Input::synth)][newestSpectrum] = false;
+        return;
     }
-    return { Input::synth, 2, false, { synth, 2 }, { synth, 2 }, false };
+    if (step > 0)
+    {
+        finishBands (synth);
+        return;
+    }
+    const auto kernel = kernelOf (task);
+    multiply ({ spectrum (Input::synth, 0), spectrum (Input::synth, 1), kernels.realSpectrum (kernel, 0),
+                kernels.realSpectrum (kernel, 1) },
+              realTransform->binCount());
+    realTransform->inverseSecondHop (product.get(), computed (synth)[kernel].get());
 }
 
-const float* LinearPhaseSplitter::hopBack (const ComplexFft::Buffer& ring, size_t back) const noexcept
+size_t LinearPhaseSplitter::hopFloats (Input input) const noexcept
 {
-    return ring.get() + 2 * static_cast<size_t> (hop) * ((newestSlot + numSlots - back) % numSlots);
+    return (input == Input::midSide ? 2 : 1) * static_cast<size_t> (hop);
+}
+
+const float* LinearPhaseSplitter::hopBack (Input input, size_t back) const noexcept
+{
+    const auto& ring = input == Input::midSide ? midSideRing : synthRing;
+    return ring.get() + hopFloats (input) * ((newestSlot + numSlots - back) % numSlots);
 }
 
 float* LinearPhaseSplitter::spectrum (Input input, size_t age) noexcept
@@ -227,11 +291,9 @@ float* LinearPhaseSplitter::spectrum (Input input, size_t age) noexcept
     return spectra[static_cast<size_t> (input)][(newestSpectrum + numSpectra - age) % numSpectra].get();
 }
 
-void LinearPhaseSplitter::transformWindow (Input input, size_t half) noexcept
+size_t LinearPhaseSplitter::spectrumFloats (Input input) const noexcept
 {
-    const auto& ring = ringOf (input);
-    transform->forwardHalf (hopBack (ring, 1), hopBack (ring, 0), half, spectrum (input, 0));
-    spectrumZero[static_cast<size_t> (input)][newestSpectrum] = false;
+    return input == Input::midSide ? 2 * static_cast<size_t> (transform->windowPoints()) : realTransform->spectrumFloats();
 }
 
 void LinearPhaseSplitter::clearSpectrum (Input input) noexcept
@@ -239,53 +301,31 @@ void LinearPhaseSplitter::clearSpectrum (Input input) noexcept
     // The window of a skipped job is all zeros, and the next job reads its spectrum.
     auto& zero = spectrumZero[static_cast<size_t> (input)][newestSpectrum];
     if (! zero)
-        std::fill (spectrum (input, 0), spectrum (input, 0) + 2 * static_cast<size_t> (transform->windowPoints()), 0.0f);
+        std::fill (spectrum (input, 0), spectrum (input, 0) + spectrumFloats (input), 0.0f);
     zero = true;
 }
 
-void LinearPhaseSplitter::multiply (const BandWork& work, size_t half) noexcept
+void LinearPhaseSplitter::multiply (const SpectrumProduct::Operands& operands, int points) noexcept
 {
-    // Partition 0 of the kernel acts on the newest window, partition 1 (the taps a hop
-    // further back) on the window before it.
-    const auto offset = transform->halfOffset (half);
-    const auto kernelSpectrum = [this, &work, offset] (size_t partition) {
-        return (work.lowPair ? kernels.lowPairSpectrum (partition) : kernels.spectrum (work.kernel, partition)) + offset;
-    };
-    const SpectrumProduct::Operands operands { spectrum (work.input, 0) + offset, spectrum (work.input, 1) + offset,
-                                               kernelSpectrum (0), kernelSpectrum (1) };
-    const auto points = static_cast<size_t> (transform->hopPoints());
+    const auto count = static_cast<size_t> (points);
 #if DAREDO_HAS_AVX_PATHS
     if (avx)
     {
-        SpectrumProduct::twoPartitionsAvx (operands, product.get(), points);
+        SpectrumProduct::twoPartitionsAvx (operands, product.get(), count);
         return;
     }
 #endif
-    SpectrumProduct::twoPartitions (operands, product.get(), points);
+    SpectrumProduct::twoPartitions (operands, product.get(), count);
 }
 
-void LinearPhaseSplitter::keepResult (const BandWork& work) noexcept
+void LinearPhaseSplitter::finishMidSide (int signalStep) noexcept
 {
-    // Overlap-save keeps the result's second hop, the part free of the circular wrap-around. An
-    // imaginary part nobody wants goes where the signal's top band is worked out later.
-    const auto [realSignal, realBand] = work.realPart;
-    const auto [imaginarySignal, imaginaryBand] = work.imaginaryWanted ? work.imaginaryPart : Destination { realSignal, numBands - 1 };
-    transform->secondHop (computed (realSignal)[realBand].get(), computed (imaginarySignal)[imaginaryBand].get());
-}
-
-void LinearPhaseSplitter::finish (Task task, int signalStep) noexcept
-{
-    if (task == Task::synthBand2)
-    {
-        finishBands (synthRing, real, synth);
-        return;
-    }
     // A signal that is exactly zero stays exactly zero (a mono input stays mono).
-    const auto [sig, part, silent] = signalStep == 0 ? std::tuple { mid, real, midSilent } : std::tuple { side, imaginary, sideSilent };
+    const auto [sig, silent] = signalStep == 0 ? std::tuple { mid, midSilent } : std::tuple { side, sideSilent };
     if (silent)
         silence (sig);
     else
-        finishBands (midSideRing, part, sig);
+        finishBands (sig);
 }
 
 void LinearPhaseSplitter::silence (size_t signal) noexcept
@@ -293,19 +333,18 @@ void LinearPhaseSplitter::silence (size_t signal) noexcept
     hopSilent[1 - playing][signal] = true;
 }
 
-DAREDO_WIDE_LOOPS void LinearPhaseSplitter::finishBands (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept
+void LinearPhaseSplitter::finishBands (size_t signal) noexcept
 {
     const auto n = static_cast<size_t> (hop);
     auto& hopBands = computed (signal);
 
     // The top band is what the other three leave of the middle hop of the three the job read.
-    const float* __restrict delayed = hopBack (ring, 1) + part; // pairs of parts
-    const float* __restrict band0 = hopBands[0].get();
-    const float* __restrict band1 = hopBands[1].get();
-    const float* __restrict band2 = hopBands[2].get();
-    float* __restrict top = hopBands[3].get();
-    for (size_t i = 0; i < n; ++i)
-        top[i] = delayed[2 * i] - (band0[i] + band1[i] + band2[i]);
+    float* top = hopBands[3].get();
+    if (signal == synth)
+        leftOverOfSamples (hopBack (Input::synth, 1), hopBands[0].get(), hopBands[1].get(), hopBands[2].get(), top, n);
+    else
+        leftOverOfPart (hopBack (Input::midSide, 1) + (signal == mid ? real : imaginary), hopBands[0].get(),
+                        hopBands[1].get(), hopBands[2].get(), top, n);
 
     // Input near the top of the float range can overflow a transform, and then every band
     // value of the hop with it. Such a hop is dropped; the transforms carry the cause out

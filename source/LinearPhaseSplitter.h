@@ -7,6 +7,8 @@
 #include "ComplexFft.h"
 #include "HalvedTransform.h"
 #include "LinearPhaseKernels.h"
+#include "RealWindowTransform.h"
+#include "SpectrumProduct.h"
 
 // Four-band linear-phase split by uniformly partitioned overlap-save convolution, half a
 // block (N/2 samples, the hop) at a time. The four band kernels add up to a pure delay, so
@@ -15,11 +17,12 @@
 // At the end of every hop, the transform of the two newest hops (N points) joins the previous
 // hop's; the product of the two with the kernels' two partitions gives the bands of the newest
 // hop through causal kernels, which lag half a block. That job runs in steps of about one
-// transform of a hop each (every N-point transform is taken in two halves), spread evenly over
-// the callbacks of the following hop, and its bands are played over the hop after that: no
-// callback pays for a whole block, and a sample leaves 1.5 N after it came in. A crossover
-// move is taken at the end of a hop; the kernels are redesigned within the same job, ahead of
-// its convolutions.
+// transform of a hop each (mid and side ride as one complex signal, whose N-point transforms
+// are taken in two halves; the real synthetic side's take one transform of a hop), spread
+// evenly over the callbacks of the following hop, and its bands are played over the hop after
+// that: no callback pays for a whole block, and a sample leaves 1.5 N after it came in. A
+// crossover move is taken at the end of a hop; the kernels are redesigned within the same job,
+// ahead of its convolutions.
 //
 // Samples go in and come out in runs that stay inside one hop, of at most maxRun samples:
 // write() the run's input, read its bands from frames(), then advance().
@@ -62,10 +65,11 @@ private:
     static constexpr size_t numHalves = 2;
 
     // A job's tasks, in the order they run: a spectrum is the transform of the signal's two
-    // newest hops, a half per step; a band is, half by half, the product of the spectra with a
-    // kernel's partitions and its inverse transform, then the result's second hop kept as the
-    // band, and for the last band of a signal the top band and the checks that follow, a step
-    // per signal.
+    // newest hops; a band is the product of the spectra with a kernel's partitions and its
+    // inverse transform, the result's second hop kept as the band, and for the last band of a
+    // signal the top band and the checks that follow, a step per signal. Mid and side, as one
+    // complex signal, take a step per half of each transform, and one to keep a band; the
+    // synthetic side, real, one step per transform and the band with it.
     enum class Task
     {
         midSideSpectrum,
@@ -73,7 +77,8 @@ private:
         midSideBand1,
         midSideBand2,
         synthSpectrum,
-        synthLowBands,
+        synthBand0,
+        synthBand1,
         synthBand2
     };
     enum class Input
@@ -82,45 +87,30 @@ private:
         synth
     };
 
-    struct Destination
-    {
-        size_t signal, band;
-    };
-
     void startJob (const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
     void runStepsUpTo (int target) noexcept;
     static int stepsOf (Task task) noexcept;
-
-    // What a band task filters with and where its result's real and imaginary parts go. The
-    // imaginary part is the real signal through a second kernel (the synthetic side's low
-    // bands), the side through the same kernel, or nothing wanted (the synthetic side's band 2).
-    struct BandWork
-    {
-        Input input;
-        size_t kernel;
-        bool lowPair;
-        Destination realPart, imaginaryPart;
-        bool imaginaryWanted = true;
-    };
-    static BandWork bandWorkFor (Task task) noexcept;
+    // The kernel of a band task: its band.
+    static size_t kernelOf (Task task) noexcept;
 
     void run (Task task, int step) noexcept;
-    void transformWindow (Input input, size_t half) noexcept;
-    void multiply (const BandWork& work, size_t half) noexcept;
-    void keepResult (const BandWork& work) noexcept;
-    void finish (Task task, int signalStep) noexcept;
+    void runMidSide (Task task, int step) noexcept;
+    void runSynth (Task task, int step) noexcept;
+    void multiply (const SpectrumProduct::Operands& operands, int points) noexcept;
+    void finishMidSide (int signalStep) noexcept;
     bool isSilent (size_t signal) const noexcept { return trailingZeros[signal] >= hopsHeard * hop; }
     void silence (size_t signal) noexcept;
     void clearSpectrum (Input input) noexcept;
     // Works out a signal's top band as what the three lower bands leave of the delayed input;
     // a hop with any value that is not finite becomes silence.
-    void finishBands (const ComplexFft::Buffer& ring, size_t part, size_t signal) noexcept;
+    void finishBands (size_t signal) noexcept;
     using HopBands = std::array<ComplexFft::Buffer, numBands>;
     static void weave (const HopBands& bands, size_t from, float* frames, size_t n) noexcept;
-    const ComplexFft::Buffer& ringOf (Input input) const noexcept { return input == Input::midSide ? midSideRing : synthRing; }
-    // A hop of a ring, counted back from the newest: 0 the newest, 1 the one before.
-    const float* hopBack (const ComplexFft::Buffer& ring, size_t back) const noexcept;
+    // A hop of an input's ring, counted back from the newest: 0 the newest, 1 the one before.
+    const float* hopBack (Input input, size_t back) const noexcept;
+    size_t hopFloats (Input input) const noexcept;
     float* spectrum (Input input, size_t age) noexcept;
+    size_t spectrumFloats (Input input) const noexcept;
     HopBands& computed (size_t signal) noexcept { return bands[1 - playing][signal]; }
 
     int size = 0;       // N
@@ -128,19 +118,22 @@ private:
     int pos = 0;        // where the present run starts in the hop
     size_t writing = 0; // the ring slot of the hop being written
 
-    std::unique_ptr<HalvedTransform> transform; // the window of N points
-    bool avx = false;                           // the products in eight lanes
+    std::unique_ptr<HalvedTransform> transform;         // the window of N points, mid and side
+    std::unique_ptr<RealWindowTransform> realTransform; // the same window, the synthetic side
+    bool avx = false;                                   // the products in eight lanes
     LinearPhaseKernels kernels;
 
-    // The last four hops as complex points, one hop per slot: mid as the real part and side
-    // as the imaginary part (a real kernel keeps them apart), and the synthetic side alone.
+    // The last hops, one hop per slot: mid and side as complex points, mid the real part and
+    // side the imaginary part (a real kernel keeps them apart); the synthetic side as samples.
     ComplexFft::Buffer midSideRing, synthRing;
     // The spectra of the two newest windows of two hops, per input, newest at `newestSpectrum`,
-    // laid out as the HalvedTransform's; a spectrum known to be all zeros is not filled again.
+    // laid out as the input's transform keeps them; a spectrum known to be all zeros is not
+    // filled again.
     std::array<std::array<ComplexFft::Buffer, numSpectra>, 2> spectra;
     std::array<std::array<bool, numSpectra>, 2> spectrumZero {};
     size_t newestSpectrum = 0;
-    // Half of a band's spectrum, a hop of interleaved complex points, for its inverse transform.
+    // Half of a band's spectrum of mid and side (a hop of interleaved complex points), or the
+    // bins 0 to N / 2 of the synthetic side's, for its inverse transform.
     ComplexFft::Buffer product;
     // Two sets of a hop's four bands of each signal, one array per band: one playing, one being
     // computed. A silent hop's arrays are not filled: the flag says it.
@@ -153,7 +146,7 @@ private:
     std::array<size_t, numSignals> zeroFrames {}; // how many of a signal's run frames are zeros
 
     // The job under way.
-    std::array<Task, 7> tasks {};
+    std::array<Task, 8> tasks {};
     int taskCount = 0, taskIndex = 0, taskStep = 0, stepsTotal = 0, stepsDone = 0;
     size_t newestSlot = 0; // the hop the job ends with
     bool midSilent = true, sideSilent = true;
