@@ -62,7 +62,8 @@ void StereoImager::reset() noexcept
     minPhase.reset();
     for (auto& stage : diffuser)
         stage.reset();
-    hpPrevIn = hpPrevOut = 0.0f;
+    hpPrevIn = 0.0f;
+    hpPrevOut = 0.0;
 
     sumLR = sumLL = sumRR = 0.0;
     bandMidEnergy.fill (0.0);
@@ -190,21 +191,40 @@ DAREDO_WIDE_LOOPS void StereoImager::synthesiseSide (int numSamples) noexcept
     // Only the mid above the lowest octaves feeds the synthetic side: a decorrelated bass
     // would make the low end wander.
     const auto n = static_cast<size_t> (numSamples);
-    float* const synth = run.synth.data();
+    const float* __restrict mid = run.mid.data();
+    float* __restrict const synth = run.synth.data();
     // The state in locals through the run: as members, every sample would store them and load
     // them back (the output array could alias them), a memory round trip in the recursion.
-    float previousIn = hpPrevIn, previousOut = hpPrevOut;
-    const float coefficient = hpCoef;
-    for (size_t i = 0; i < n; ++i)
+    float previousIn = hpPrevIn;
+    double y = hpPrevOut;
+    // y (i) = x (i) - x (i - 1) + a y (i - 1), four samples at a time, each of them from the
+    // output before the four: a recursion sample by sample waits for every multiply and add in
+    // turn, this one once per four samples. In double, so that the longer sums round no worse
+    // than the recursion did in float.
+    const double a1 = hpCoef, a2 = a1 * a1, a3 = a2 * a1, a4 = a3 * a1;
+    size_t s = 0;
+    for (; s + 4 <= n; s += 4)
     {
-        const float highPassed = (run.mid[i] - previousIn) + coefficient * previousOut;
-        previousIn = run.mid[i];
-        previousOut = highPassed;
-        synth[i] = highPassed;
+        const double u0 = static_cast<double> (mid[s]) - static_cast<double> (previousIn);
+        const double u1 = static_cast<double> (mid[s + 1]) - static_cast<double> (mid[s]);
+        const double u2 = static_cast<double> (mid[s + 2]) - static_cast<double> (mid[s + 1]);
+        const double u3 = static_cast<double> (mid[s + 3]) - static_cast<double> (mid[s + 2]);
+        synth[s] = static_cast<float> (u0 + a1 * y);
+        synth[s + 1] = static_cast<float> ((u1 + a1 * u0) + a2 * y);
+        synth[s + 2] = static_cast<float> ((u2 + a1 * u1 + a2 * u0) + a3 * y);
+        y = (u3 + a1 * u2 + a2 * u1 + a3 * u0) + a4 * y;
+        synth[s + 3] = static_cast<float> (y);
+        previousIn = mid[s + 3];
+    }
+    for (; s < n; ++s)
+    {
+        y = (static_cast<double> (mid[s]) - static_cast<double> (previousIn)) + a1 * y;
+        previousIn = mid[s];
+        synth[s] = static_cast<float> (y);
     }
     hpPrevIn = previousIn;
     // An overflow would stay in the filter and the diffuser's loops for good.
-    hpPrevOut = std::isfinite (previousOut) ? previousOut : 0.0f;
+    hpPrevOut = std::isfinite (y) ? y : 0.0;
 
     for (auto& stage : diffuser)
     {

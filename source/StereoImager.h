@@ -141,7 +141,8 @@ private:
     Run run;
 
     std::array<SchroederAllpass, numDiffuserStages> diffuser;
-    float hpPrevOut = 0.0f, hpPrevIn = 0.0f, hpCoef = 0.99f;
+    float hpPrevIn = 0.0f, hpCoef = 0.99f;
+    double hpPrevOut = 0.0;
 
     std::array<LinearSmoother, numBands> widthSmooth;
     LinearSmoother stereoizeSmooth, rotateSmooth, outSmooth, monoSmooth;

@@ -54,7 +54,8 @@ void ReferenceImager::prepare (double sampleRate)
         diffuser[stage].assign (static_cast<size_t> (SchroederAllpass::lengthFor (delaysMs[stage], rate)), 0.0f);
         diffuserIndex[stage] = 0;
     }
-    hpIn = hpOut = 0.0f;
+    hpIn = 0.0f;
+    hpOut = 0.0;
     hpCoef = static_cast<float> (std::exp (-2.0 * pi * 180.0 / rate));
 
     for (auto* s : { &width[0], &width[1], &width[2], &width[3], &mix[0], &mix[1], &mix[2], &mix[3], &stereoize,
@@ -90,10 +91,9 @@ void ReferenceImager::setTargets (bool honourBypasses, int soloBand, bool jump)
 
 float ReferenceImager::synthesise (float mid)
 {
-    const float hp = (mid - hpIn) + hpCoef * hpOut;
+    hpOut = (static_cast<double> (mid) - static_cast<double> (hpIn)) + static_cast<double> (hpCoef) * hpOut;
     hpIn = mid;
-    hpOut = hp;
-    float x = hp;
+    float x = static_cast<float> (hpOut);
     for (size_t stage = 0; stage < diffuser.size(); ++stage)
     {
         auto& line = diffuser[stage];

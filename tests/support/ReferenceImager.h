@@ -53,7 +53,8 @@ private:
 
     std::array<std::vector<float>, 4> diffuser;
     std::array<size_t, 4> diffuserIndex {};
-    float hpIn = 0.0f, hpOut = 0.0f, hpCoef = 0.0f;
+    float hpIn = 0.0f, hpCoef = 0.0f;
+    double hpOut = 0.0;
 
     std::array<LinearSmoother, numBands> width, mix, solo;
     LinearSmoother stereoize, rotate, gain, mono;

@@ -163,7 +163,7 @@ namespace
 
         // Rounding, with some room for the order of the sums to change. Minimum phase, absolute:
         // at worst 2.4e-7 in every scenario. Linear phase, relative to the loudest sample, as the
-        // transforms' rounding grows with the signal: at worst 5.2e-7 (192 kHz), 4.6e-7 elsewhere.
+        // transforms' rounding grows with the signal: at worst 6.1e-7 (192 kHz), 4.5e-7 elsewhere.
         const double loudest = std::max (peakOf (expectedLeft), peakOf (expectedRight));
         const double tolerance = scenario.linear ? 1e-6 * loudest : 1e-6;
         double worst = 0.0;
