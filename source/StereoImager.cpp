@@ -2,6 +2,7 @@
 
 #include "BandEnergy.h"
 #include "FiniteSamples.h"
+#include "OutputEnergy.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -27,7 +28,7 @@ void StereoImager::prepare (double sampleRate, int)
     minPhase.prepare (sampleRate);
     applyCrossovers();
 #if DAREDO_HAS_AVX_PATHS
-    avxBandEnergy = CpuFeatures::hasAvx();
+    avxSums = CpuFeatures::hasAvx();
 #endif
 
     const double rho = std::exp (-1.0 / (analysisTimeConstantSeconds * sampleRate));
@@ -319,7 +320,7 @@ void StereoImager::measureBands (const BandFrames& bands, int numSamples) noexce
     const double* weights = runWeights.data() + (runLength - n);
     const BandEnergy::Frames frames { bands[BandSplit::mid], bands[BandSplit::side], run.processedSide.data() };
 #if DAREDO_HAS_AVX_PATHS
-    const auto added = avxBandEnergy ? BandEnergy::weightedAvx (frames, weights, n) : BandEnergy::weighted (frames, weights, n);
+    const auto added = avxSums ? BandEnergy::weightedAvx (frames, weights, n) : BandEnergy::weighted (frames, weights, n);
 #else
     const auto added = BandEnergy::weighted (frames, weights, n);
 #endif
@@ -435,40 +436,15 @@ void StereoImager::measureOutput (const float* left, const float* right, int num
 {
     const auto n = static_cast<size_t> (numSamples);
     const double* weights = runWeights.data() + (runLength - n);
-    double lr = 0.0, ll = 0.0, rr = 0.0;
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Two samples to a register, even and odd ones summed apart until the end of the run: a chain
-    // of additions in order could not use the vector lanes. The sums round a little differently
-    // from one sum in order, which a meter never shows.
-    __m128d lrPairs = _mm_setzero_pd(), llPairs = _mm_setzero_pd(), rrPairs = _mm_setzero_pd();
-    auto addPair = [&] (__m128d l, __m128d r, __m128d w) {
-        lrPairs = _mm_add_pd (lrPairs, _mm_mul_pd (w, _mm_mul_pd (l, r)));
-        llPairs = _mm_add_pd (llPairs, _mm_mul_pd (w, _mm_mul_pd (l, l)));
-        rrPairs = _mm_add_pd (rrPairs, _mm_mul_pd (w, _mm_mul_pd (r, r)));
-    };
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128 l = _mm_loadu_ps (left + i), r = _mm_loadu_ps (right + i);
-        addPair (_mm_cvtps_pd (l), _mm_cvtps_pd (r), _mm_loadu_pd (weights + i));
-        addPair (_mm_cvtps_pd (_mm_movehl_ps (l, l)), _mm_cvtps_pd (_mm_movehl_ps (r, r)), _mm_loadu_pd (weights + i + 2));
-    }
-    auto laneSum = [] (__m128d pair) { return _mm_cvtsd_f64 (_mm_add_sd (pair, _mm_unpackhi_pd (pair, pair))); };
-    lr = laneSum (lrPairs);
-    ll = laneSum (llPairs);
-    rr = laneSum (rrPairs);
+#if DAREDO_HAS_AVX_PATHS
+    const auto added = avxSums ? OutputEnergy::weightedAvx (left, right, weights, n) : OutputEnergy::weighted (left, right, weights, n);
+#else
+    const auto added = OutputEnergy::weighted (left, right, weights, n);
 #endif
-    for (; i < n; ++i)
-    {
-        const auto l = static_cast<double> (left[i]), r = static_cast<double> (right[i]);
-        lr += weights[i] * (l * r);
-        ll += weights[i] * (l * l);
-        rr += weights[i] * (r * r);
-    }
     const double decay = rhoPowers[n];
-    sumLR = decay * sumLR + lr;
-    sumLL = decay * sumLL + ll;
-    sumRR = decay * sumRR + rr;
+    sumLR = decay * sumLR + added.leftRight;
+    sumLL = decay * sumLL + added.leftLeft;
+    sumRR = decay * sumRR + added.rightRight;
 }
 
 void StereoImager::feedScope (const float* left, const float* right, const float* midFrames, int numSamples) noexcept

@@ -156,7 +156,7 @@ private:
     std::array<double, runLength> runWeights {};
     std::array<double, runLength + 1> rhoPowers {};
     std::array<double, numBands> bandMidEnergy {}, bandSideEnergyOut {}, bandSideEnergyIn {};
-    [[maybe_unused]] bool avxBandEnergy = false; // chosen at prepare, where there is a choice
+    [[maybe_unused]] bool avxSums = false; // the meters' sums in AVX; chosen at prepare, where there is a choice
     int scopeDecimator = 0;
 
     double currentSampleRate = 44100.0;
