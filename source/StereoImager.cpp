@@ -202,7 +202,7 @@ DAREDO_WIDE_LOOPS void StereoImager::synthesiseSide (int numSamples) noexcept
     // output before the four: a recursion sample by sample waits for every multiply and add in
     // turn, this one once per four samples. In double, so that the longer sums round no worse
     // than the recursion did in float.
-    const double a1 = hpCoef, a2 = a1 * a1, a3 = a2 * a1, a4 = a3 * a1;
+    const double a1 = static_cast<double> (hpCoef), a2 = a1 * a1, a3 = a2 * a1, a4 = a3 * a1;
     size_t s = 0;
     for (; s + 4 <= n; s += 4)
     {
