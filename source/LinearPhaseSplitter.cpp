@@ -170,11 +170,12 @@ int LinearPhaseSplitter::stepsOf (Task task) noexcept
             return numHalves + 1;
         case Task::midSideBand2:
             return numHalves + 3;
-        case Task::synthBand2:
-            return 2;
-        case Task::synthSpectrum:
         case Task::synthBand0:
         case Task::synthBand1:
+            return 2;
+        case Task::synthBand2:
+            return 3;
+        case Task::synthSpectrum:
             break;
     }
     return 1;
@@ -263,16 +264,18 @@ void LinearPhaseSplitter::runSynth (Task task, int step) noexcept
         spectrumZero[static_cast<size_t> (Input::synth)][newestSpectrum] = false;
         return;
     }
-    if (step > 0)
-    {
-        finishBands (synth);
-        return;
-    }
     const auto kernel = kernelOf (task);
-    multiply ({ spectrum (Input::synth, 0), spectrum (Input::synth, 1), kernels.realSpectrum (kernel, 0),
-                kernels.realSpectrum (kernel, 1) },
-              realTransform->binCount());
-    realTransform->inverseSecondHop (product.get(), computed (synth)[kernel].get());
+    if (step == 0)
+    {
+        multiply ({ spectrum (Input::synth, 0), spectrum (Input::synth, 1), kernels.realSpectrum (kernel, 0),
+                    kernels.realSpectrum (kernel, 1) },
+                  realTransform->binCount());
+        realTransform->prepareInverse (product.get());
+    }
+    else if (step == 1)
+        realTransform->inverseSecondHop (computed (synth)[kernel].get());
+    else
+        finishBands (synth);
 }
 
 size_t LinearPhaseSplitter::hopFloats (Input input) const noexcept

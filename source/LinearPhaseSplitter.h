@@ -69,7 +69,8 @@ private:
     // inverse transform, the result's second hop kept as the band, and for the last band of a
     // signal the top band and the checks that follow, a step per signal. Mid and side, as one
     // complex signal, take a step per half of each transform, and one to keep a band; the
-    // synthetic side, real, one step per transform and the band with it.
+    // synthetic side, real, one step for its spectrum, and for each band one for the product
+    // and the pass that readies its inverse and one for the inverse itself.
     enum class Task
     {
         midSideSpectrum,

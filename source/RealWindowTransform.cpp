@@ -164,10 +164,14 @@ void RealWindowTransform::forward (const float* older, const float* newer, float
     unpack (z, cosines.get(), sines.get(), spectrum, spectrum + points + 1, points);
 }
 
-void RealWindowTransform::inverseSecondHop (const float* bins, float* secondHop) noexcept
+void RealWindowTransform::prepareInverse (const float* bins) noexcept
+{
+    pack (bins, cosines.get(), sines.get(), work.get(), static_cast<std::size_t> (hop));
+}
+
+void RealWindowTransform::inverseSecondHop (float* secondHop) noexcept
 {
     const auto points = static_cast<std::size_t> (hop);
-    pack (bins, cosines.get(), sines.get(), work.get(), points);
     fft.inverse (work.get(), transformed.get());
     // The points are the window's samples in order; the second hop is their second half.
     std::copy (transformed.get() + points, transformed.get() + 2 * points, secondHop);

@@ -32,9 +32,12 @@ public:
     // The spectrum of the window older, newer (a hop of samples each). Unscaled.
     void forward (const float* older, const float* newer, float* spectrum) noexcept;
 
-    // The window's second hop from the bins 0 to N / 2 of a symmetric spectrum, given as
-    // interleaved complex points: unscaled, N times the true inverse.
-    void inverseSecondHop (const float* bins, float* secondHop) noexcept;
+    // The inverse in two calls, each about half of it, so that a caller can run them in
+    // different callbacks: takes the bins 0 to N / 2 of a symmetric spectrum, as interleaved
+    // complex points, into the form the transform of a hop inverts (the bins may change after),
+    // then gives the window's second hop, unscaled (N times the true inverse).
+    void prepareInverse (const float* bins) noexcept;
+    void inverseSecondHop (float* secondHop) noexcept;
 
 private:
     // The twiddle passes between the points' transform and the window's bins: unpack from the

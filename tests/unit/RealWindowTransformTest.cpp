@@ -43,7 +43,8 @@ TEST (RealWindowTransform, MatchesTheWholeComplexTransformBothWaysInEveryLaneWid
 
             // Back from that spectrum, bins 0 to N / 2 interleaved: the window's second hop, N times.
             std::vector<float> second (hop);
-            real.inverseSecondHop (spectrum.get(), second.data());
+            real.prepareInverse (spectrum.get());
+            real.inverseSecondHop (second.data());
             for (std::size_t i = 0; i < hop; ++i)
             {
                 ASSERT_NEAR (second[i], back[2 * (hop + i)], tolerance) << "sample " << i;
