@@ -167,9 +167,9 @@ int LinearPhaseSplitter::stepsOf (Task task) noexcept
             return numHalves;
         case Task::midSideBand0:
         case Task::midSideBand1:
-            return numHalves + 1;
+            return 2 * numHalves + 1;
         case Task::midSideBand2:
-            return numHalves + 3;
+            return 2 * numHalves + 3;
         case Task::synthBand0:
         case Task::synthBand1:
             return 2;
@@ -230,16 +230,17 @@ void LinearPhaseSplitter::run (Task task, int step) noexcept
 
 void LinearPhaseSplitter::runMidSide (Task task, int step) noexcept
 {
-    const auto half = static_cast<size_t> (step);
     if (task == Task::midSideSpectrum)
     {
+        const auto half = static_cast<size_t> (step);
         transform->forwardHalf (hopBack (Input::midSide, 1), hopBack (Input::midSide, 0), half, spectrum (Input::midSide, 0));
         spectrumZero[static_cast<size_t> (Input::midSide)][newestSpectrum] = false;
         return;
     }
 
     const auto kernel = kernelOf (task);
-    if (half < numHalves)
+    const auto half = static_cast<size_t> (step / 2);
+    if (half < numHalves && step % 2 == 0)
     {
         // Partition 0 of the kernel acts on the newest window, partition 1 (the taps a hop
         // further back) on the window before it.
@@ -247,13 +248,14 @@ void LinearPhaseSplitter::runMidSide (Task task, int step) noexcept
         multiply ({ spectrum (Input::midSide, 0) + offset, spectrum (Input::midSide, 1) + offset,
                     kernels.spectrum (kernel, 0) + offset, kernels.spectrum (kernel, 1) + offset },
                   transform->hopPoints());
-        transform->inverseHalf (product.get(), half);
     }
-    else if (half == numHalves)
+    else if (half < numHalves)
+        transform->inverseHalf (product.get(), half);
+    else if (static_cast<size_t> (step) == 2 * numHalves)
         // Overlap-save keeps the result's second hop, the part free of the circular wrap-around.
         transform->secondHop (computed (mid)[kernel].get(), computed (side)[kernel].get());
     else
-        finishMidSide (step - static_cast<int> (numHalves) - 1);
+        finishMidSide (step - 2 * static_cast<int> (numHalves) - 1);
 }
 
 void LinearPhaseSplitter::runSynth (Task task, int step) noexcept

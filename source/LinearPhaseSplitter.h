@@ -68,9 +68,11 @@ private:
     // newest hops; a band is the product of the spectra with a kernel's partitions and its
     // inverse transform, the result's second hop kept as the band, and for the last band of a
     // signal the top band and the checks that follow, a step per signal. Mid and side, as one
-    // complex signal, take a step per half of each transform, and one to keep a band; the
-    // synthetic side, real, one step for its spectrum, and for each band one for the product
-    // and the pass that readies its inverse and one for the inverse itself.
+    // complex signal, take a step per half of their spectrum, and for each band a step per half
+    // of the product and per half of the inverse, and one to keep the band; the synthetic side,
+    // real, one step for its spectrum, and for each band one for the product and the pass that
+    // readies its inverse and one for the inverse itself. So no step is much more than one
+    // transform of a hop, and at small blocks nearly every callback takes one.
     enum class Task
     {
         midSideSpectrum,
