@@ -55,7 +55,7 @@ void LinearPhaseSplitter::prepare (int blockLength)
         frames = ComplexFft::makeBuffer (numBands * static_cast<size_t> (maxRun));
     for (auto input : { Input::midSide, Input::synth })
     {
-        (input == Input::midSide ? midSideRing : synthRing) = ComplexFft::makeBuffer (numSlots * hopFloats (input));
+        ring (input) = ComplexFft::makeBuffer (numSlots * hopFloats (input));
         for (auto& spectrum : spectra[static_cast<size_t> (input)])
             spectrum = ComplexFft::makeBuffer (spectrumFloats (input));
     }
@@ -68,12 +68,12 @@ void LinearPhaseSplitter::clear() noexcept
 {
     pos = 0;
     writing = 0;
+    // Before the first prepare() there are no buffers to clear.
     for (auto input : { Input::midSide, Input::synth })
     {
         if (transform == nullptr)
-            break; // not prepared: nothing to clear
-        auto& ring = input == Input::midSide ? midSideRing : synthRing;
-        std::fill (ring.get(), ring.get() + numSlots * hopFloats (input), 0.0f);
+            break;
+        std::fill (ring (input).get(), ring (input).get() + numSlots * hopFloats (input), 0.0f);
         for (auto& spectrum : spectra[static_cast<size_t> (input)])
             std::fill (spectrum.get(), spectrum.get() + spectrumFloats (input), 0.0f);
     }
@@ -94,8 +94,8 @@ DAREDO_WIDE_LOOPS void LinearPhaseSplitter::write (const Signals& signals, int n
     const float* __restrict midIn = signals[mid];
     const float* __restrict sideIn = signals[side];
     const float* __restrict synthIn = signals[synth];
-    float* __restrict midSide = midSideRing.get() + 2 * at;
-    float* __restrict synthSamples = synthRing.get() + at;
+    float* __restrict midSide = ring (Input::midSide).get() + 2 * at;
+    float* __restrict synthSamples = ring (Input::synth).get() + at;
     for (size_t i = 0; i < n; ++i)
     {
         midSide[2 * i] = midIn[i];
@@ -287,8 +287,7 @@ size_t LinearPhaseSplitter::hopFloats (Input input) const noexcept
 
 const float* LinearPhaseSplitter::hopBack (Input input, size_t back) const noexcept
 {
-    const auto& ring = input == Input::midSide ? midSideRing : synthRing;
-    return ring.get() + hopFloats (input) * ((newestSlot + numSlots - back) % numSlots);
+    return rings[static_cast<size_t> (input)].get() + hopFloats (input) * ((newestSlot + numSlots - back) % numSlots);
 }
 
 float* LinearPhaseSplitter::spectrum (Input input, size_t age) noexcept

@@ -112,6 +112,7 @@ private:
     // A hop of an input's ring, counted back from the newest: 0 the newest, 1 the one before.
     const float* hopBack (Input input, size_t back) const noexcept;
     size_t hopFloats (Input input) const noexcept;
+    ComplexFft::Buffer& ring (Input input) noexcept { return rings[static_cast<size_t> (input)]; }
     float* spectrum (Input input, size_t age) noexcept;
     size_t spectrumFloats (Input input) const noexcept;
     HopBands& computed (size_t signal) noexcept { return bands[1 - playing][signal]; }
@@ -126,9 +127,10 @@ private:
     bool avx = false;                                   // the products in eight lanes
     LinearPhaseKernels kernels;
 
-    // The last hops, one hop per slot: mid and side as complex points, mid the real part and
-    // side the imaginary part (a real kernel keeps them apart); the synthetic side as samples.
-    ComplexFft::Buffer midSideRing, synthRing;
+    // The last hops per input, one hop per slot: mid and side as complex points, mid the real
+    // part and side the imaginary part (a real kernel keeps them apart); the synthetic side as
+    // samples.
+    std::array<ComplexFft::Buffer, 2> rings;
     // The spectra of the two newest windows of two hops, per input, newest at `newestSpectrum`,
     // laid out as the input's transform keeps them; a spectrum known to be all zeros is not
     // filled again.

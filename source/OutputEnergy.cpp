@@ -18,6 +18,14 @@ namespace
             sums.rightRight += weights[i] * (r * r);
         }
     }
+
+#if DAREDO_HAS_AVX_PATHS
+    DAREDO_AVX_FUNCTION double laneSum (__m256d four) noexcept
+    {
+        const __m128d pairs = _mm_add_pd (_mm256_castpd256_pd128 (four), _mm256_extractf128_pd (four, 1));
+        return _mm_cvtsd_f64 (_mm_add_sd (pairs, _mm_unpackhi_pd (pairs, pairs)));
+    }
+#endif
 }
 
 namespace OutputEnergy
@@ -49,12 +57,6 @@ namespace OutputEnergy
     }
 
 #if DAREDO_HAS_AVX_PATHS
-    DAREDO_AVX_FUNCTION inline double laneSum (__m256d four) noexcept
-    {
-        const __m128d pairs = _mm_add_pd (_mm256_castpd256_pd128 (four), _mm256_extractf128_pd (four, 1));
-        return _mm_cvtsd_f64 (_mm_add_sd (pairs, _mm_unpackhi_pd (pairs, pairs)));
-    }
-
     DAREDO_AVX_FUNCTION Sums weightedAvx (const float* left, const float* right, const double* weights, std::size_t length) noexcept
     {
         __m256d lr = _mm256_setzero_pd(), ll = _mm256_setzero_pd(), rr = _mm256_setzero_pd();
