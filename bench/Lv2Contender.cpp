@@ -1,6 +1,6 @@
 #include "Lv2Contender.h"
 
-#include "ParameterIds.h"
+#include "plugin/ParameterIds.h"
 
 #include <array>
 #include <string>

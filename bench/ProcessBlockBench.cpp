@@ -1,6 +1,6 @@
 #include "CallbackTimes.h"
 #include "HeapInUse.h"
-#include "StereoImager.h"
+#include "dsp/StereoImager.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>

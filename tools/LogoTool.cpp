@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "SignalColours.h"
+#include "display/SignalColours.h"
 #include "qv/Palette.h"
 
 #include <iostream>

@@ -7,8 +7,8 @@
 // home folder, so the window scale it asks for never touches the user's own setting.
 
 #include "CommandLine.h"
-#include "StereoProcessor.h"
 #include "WindowSnapshot.h"
+#include "plugin/StereoProcessor.h"
 #include "qv/ScaledEditor.h"
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include "FuzzEnvironment.h"
-#include "StereoProcessor.h"
+#include "plugin/StereoProcessor.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include "ExpectedParameters.h"
 #include "MessagePump.h"
-#include "StereoProcessor.h"
+#include "plugin/StereoProcessor.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #include "PresetExpectations.h"
 #include "PresetState.h"
 #include "RenderFixture.h"
-#include "StereoProcessor.h"
+#include "plugin/StereoProcessor.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "ParameterAssigner.h"
-#include "StereoProcessor.h"
+#include "plugin/StereoProcessor.h"
 
 #include <gtest/gtest.h>
 

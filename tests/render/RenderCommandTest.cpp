@@ -1,6 +1,6 @@
 #include "RenderFixture.h"
 
-#include "StereoProcessor.h"
+#include "plugin/StereoProcessor.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "StereoDisplay.h"
-#include "StereoProcessor.h"
 #include "TestProcessor.h"
 #include "WindowSnapshot.h"
+#include "display/StereoDisplay.h"
+#include "plugin/StereoProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ReferenceImager.h"
 
-#include "ParameterIds.h"
+#include "plugin/ParameterIds.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StereoProcessor.h"
+#include "plugin/StereoProcessor.h"
 
 #include <juce_dsp/juce_dsp.h>
 

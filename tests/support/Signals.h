@@ -1,10 +1,14 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
+#include "dsp/MathConstants.h"
+
+#include <fftw3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <memory>
+#include <random>
 #include <vector>
 
 // Test signals and the measurements made on them.
@@ -16,7 +20,7 @@ namespace Signals
     {
         Signal s (static_cast<size_t> (length));
         for (size_t i = 0; i < s.size(); ++i)
-            s[i] = amplitude * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * frequency * static_cast<double> (i) / sampleRate));
+            s[i] = amplitude * static_cast<float> (std::sin (MathConstants<double>::twoPi * frequency * static_cast<double> (i) / sampleRate));
         return s;
     }
 
@@ -28,12 +32,14 @@ namespace Signals
         return s;
     }
 
+    // Uniform white noise between -amplitude and amplitude; the same seed gives the same noise.
     inline Signal noise (int length, int seed, float amplitude = 0.5f)
     {
-        juce::Random random (seed);
+        std::mt19937 random (static_cast<std::mt19937::result_type> (seed));
+        std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
         Signal s (static_cast<size_t> (length));
         for (auto& x : s)
-            x = amplitude * (random.nextFloat() * 2.0f - 1.0f);
+            x = amplitude * uniform (random);
         return s;
     }
 
@@ -97,7 +103,7 @@ namespace Signals
         double ss = 0, cc = 0, sc = 0, xs = 0, xc = 0;
         for (size_t i = 0; i < s.size(); ++i)
         {
-            const double phase = 2.0 * juce::MathConstants<double>::pi * frequency * static_cast<double> (i) / sampleRate;
+            const double phase = MathConstants<double>::twoPi * frequency * static_cast<double> (i) / sampleRate;
             const double si = std::sin (phase), co = std::cos (phase);
             ss += si * si;
             cc += co * co;
@@ -125,16 +131,21 @@ namespace Signals
         return ab / std::sqrt (std::max (aa * bb, 1e-30));
     }
 
-    // Magnitude in dB of every bin from 0 to half the length, by a real FFT.
+    // Magnitude in dB of every bin from 0 to half the length (2^order, zero-padded or cut), by
+    // FFTW's real transform in double precision.
     inline std::vector<double> magnitudeSpectrumDb (const Signal& s, int order)
     {
-        juce::dsp::FFT fft (order);
-        std::vector<float> data (2u << order, 0.0f);
-        std::copy_n (s.begin(), std::min (s.size(), size_t (1u << order)), data.begin());
-        fft.performFrequencyOnlyForwardTransform (data.data());
-        std::vector<double> db ((1u << (order - 1)) + 1);
-        for (size_t k = 0; k < db.size(); ++k)
-            db[k] = toDb (static_cast<double> (data[k]));
+        const size_t length = size_t (1) << order, bins = length / 2 + 1;
+        std::vector<double> samples (length, 0.0);
+        std::copy_n (s.begin(), std::min (s.size(), length), samples.begin());
+        std::vector<std::complex<double>> spectrum (bins);
+        const std::unique_ptr<fftw_plan_s, decltype (&fftw_destroy_plan)> plan (
+            fftw_plan_dft_r2c_1d (static_cast<int> (length), samples.data(), reinterpret_cast<fftw_complex*> (spectrum.data()), FFTW_ESTIMATE),
+            &fftw_destroy_plan);
+        fftw_execute (plan.get());
+        std::vector<double> db (bins);
+        for (size_t k = 0; k < bins; ++k)
+            db[k] = toDb (std::abs (spectrum[k]));
         return db;
     }
 }

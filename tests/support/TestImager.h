@@ -1,7 +1,8 @@
 #pragma once
 
 #include "BlockRunner.h"
-#include "StereoImager.h"
+#include "dsp/ScopedFlushToZero.h"
+#include "dsp/StereoImager.h"
 
 // A prepared signal chain with a stereo signal run through it in host-sized blocks; `settings`
 // is handed to the chain at the start of every block, as the processor does.
@@ -26,7 +27,7 @@ struct TestImager : BlockRunner<TestImager>
     // One block, with denormals flushed as a host's audio thread has them.
     void processBlock (float* left, float* right, int numSamples)
     {
-        const juce::ScopedNoDenormals noDenormals;
+        const ScopedFlushToZero noDenormals;
         imager.setSettings (settings);
         imager.process (left, right, numSamples);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BlockRunner.h"
-#include "StereoProcessor.h"
+#include "plugin/StereoProcessor.h"
 
 #include <initializer_list>
 #include <utility>

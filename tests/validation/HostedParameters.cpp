@@ -1,6 +1,6 @@
 #include "HostedParameters.h"
 
-#include "StereoProcessor.h"
+#include "plugin/StereoProcessor.h"
 
 HostedParameters::HostedParameters (juce::AudioProcessor& plugin)
 {

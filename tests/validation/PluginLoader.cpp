@@ -1,6 +1,6 @@
 #include "PluginLoader.h"
 
-#include "StereoProcessor.h"
+#include "plugin/StereoProcessor.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "AudioRig.h"
 #include "HostedParameters.h"
 #include "PluginLoader.h"
-#include "StereoProcessor.h"
+#include "plugin/StereoProcessor.h"
 
 #include <gtest/gtest.h>
 

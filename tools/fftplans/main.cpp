@@ -4,8 +4,8 @@
 //
 // Usage: daredo-fft-plans OUTPUT.cpp
 
-#include "FftPlans.h"
-#include "LinearPhaseSizes.h"
+#include "dsp/FftPlans.h"
+#include "dsp/LinearPhaseSizes.h"
 
 #include <fftw3.h>
 

@@ -1,6 +1,6 @@
 #include "PresetState.h"
 
-#include "StereoProcessor.h"
+#include "plugin/StereoProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "ParameterAssigner.h"
 
-#include "StateReader.h"
+#include "plugin/StateReader.h"
 
 #include <cerrno>
 #include <cmath>

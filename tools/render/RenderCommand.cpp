@@ -10,8 +10,8 @@
 #include "RenderSummary.h"
 #include "SafeFileWriter.h"
 #include "StateFile.h"
-#include "StereoProcessor.h"
 #include "WindowSnapshot.h"
+#include "plugin/StereoProcessor.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "RenderSummary.h"
 
-#include "ParameterIds.h"
-#include "StereoProcessor.h"
+#include "plugin/ParameterIds.h"
+#include "plugin/StereoProcessor.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "PathKind.h"
 #include "SafeFileWriter.h"
-#include "StateReader.h"
+#include "plugin/StateReader.h"
 
 juce::String StateFile::load (const juce::File& file, juce::AudioProcessor& processor, const juce::Identifier& treeType)
 {

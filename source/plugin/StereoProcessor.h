@@ -1,0 +1,103 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <optional>
+
+#include "HostBypass.h"
+#include "dsp/StereoImager.h"
+
+// The processor hosts talk to: identity, buses, parameters, state, latency and the editor. The
+// sound itself is made by its StereoImager, which gets the parameters' values once per block.
+class StereoProcessor : public juce::AudioProcessor
+{
+public:
+    StereoProcessor();
+    ~StereoProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout layout();
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    // The host's own bypass (there is no bypass parameter for it): the dry signal, delayed
+    // by the reported latency.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+private:
+    // Hosts may close an instance on a thread of their own while the framework's message thread
+    // still runs the parameter tree's timer: the tree is torn down holding that thread's lock.
+    // Declared before the tree, so that it is released only after the tree is gone.
+    std::optional<juce::MessageManagerLock> teardownLock;
+
+public:
+    juce::AudioProcessorValueTreeState apvts;
+
+    // The chain, read-only: its splitters and measurements, for inspection.
+    const StereoImager& imager() const noexcept { return chain; }
+
+private:
+    // The whole chain: the stereoize decorrelator (diffuser, hpPrevIn, hpPrevOut, hpCoef), the
+    // smoothers (widthSmooth, mixSmooth, soloSmooth, stereoizeSmooth, rotateSmooth, outSmooth,
+    // monoSmooth), the analysis sums, scopeDecimator, linearActive and the linear splitter lin
+    // are the imager's; the five crossover filters (xoverLow ... allpassHigh) are its
+    // MinimumPhaseSplitter's.
+    // Declared before the published names below, which refer into it.
+    StereoImager chain;
+
+public:
+    // What the chain publishes at the end of every block lives in the imager's analysis; these
+    // are the names the window reads it by.
+    const std::atomic<float>& correlation;
+    const std::array<std::atomic<float>, StereoImager::numBands>& bandSideIn;
+    const std::array<std::atomic<float>, StereoImager::numBands>& bandSideOut;
+    const std::array<std::atomic<float>, StereoImager::scopeSize>& scopeL;
+    const std::array<std::atomic<float>, StereoImager::scopeSize>& scopeR;
+    const std::atomic<int>& scopeWritePos;
+    // The latency last reported to the host (the framework's own copy is not for other threads).
+    std::atomic<int> latency { 0 };
+
+    // Written by the window. The solo band goes to the chain with the parameters at each block
+    // start; the focus band lives in the imager, which reads it while it runs.
+    std::atomic<int> soloBand { -1 };
+    std::atomic<int>& focusBand;
+
+private:
+    StereoImager::Settings currentSettings() const noexcept;
+    void reportLatency (int samples);
+    void processWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed);
+
+    HostBypass hostBypass;
+
+    // The raw value of every parameter, looked up once.
+    std::atomic<float>* phaseParam = nullptr;
+    std::atomic<float>* bypassParam = nullptr;
+    std::array<std::atomic<float>*, StereoImager::numBands> widthParam {};
+    std::array<std::atomic<float>*, StereoImager::numCrossovers> crossoverParam {};
+    std::atomic<float>* stereoizeParam = nullptr;
+    std::atomic<float>* rotateParam = nullptr;
+    std::atomic<float>* outParam = nullptr;
+    std::atomic<float>* monoParam = nullptr;
+    std::array<std::atomic<float>*, StereoImager::numBands> mixParam {};
+    std::array<std::atomic<float>*, StereoImager::numBands> bandBypassParam {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoProcessor)
+};

@@ -1,0 +1,181 @@
+#include "TestImager.h"
+#include "dsp/LinearPhaseSplitter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Signals;
+
+namespace
+{
+    constexpr float minus100Db = 1e-5f;
+
+    // Sends an impulse into the left channel and checks that it leaves, alone and at its own
+    // level, exactly once after the reported latency.
+    void expectCleanImpulseAfterReportedLatency (TestImager& p, int blockLength)
+    {
+        const int latency = blockLength + blockLength / 2;
+        const auto out = p.process (impulse (latency + blockLength), Signal (size_t (latency + blockLength), 0.0f));
+        EXPECT_EQ (p.imager.latencySamples(), latency);
+
+        ASSERT_EQ (onsetOf (out.left), latency);
+        EXPECT_NEAR (out.left[size_t (latency)], 1.0f, 1e-4f);
+        for (size_t i = 0; i < out.left.size(); ++i)
+        {
+            if (i != size_t (latency))
+            {
+                ASSERT_LT (std::abs (out.left[i]), minus100Db) << "left, sample " << i;
+            }
+            ASSERT_LT (std::abs (out.right[i]), minus100Db) << "right, sample " << i;
+        }
+    }
+}
+
+TEST (LinearPhaseSplit, AnImpulseLeavesUnchangedAfterOneAndAHalfBlocks)
+{
+    struct Case
+    {
+        double rate;
+        int blockLength;
+    };
+    for (const auto& c : { Case { 44100, 4096 }, Case { 48000, 4096 }, Case { 96000, 8192 }, Case { 192000, 16384 } })
+    {
+        SCOPED_TRACE (c.rate);
+        TestImager p (c.rate);
+        EXPECT_EQ (p.imager.latencySamples(), c.blockLength + c.blockLength / 2);
+        expectCleanImpulseAfterReportedLatency (p, c.blockLength);
+    }
+}
+
+TEST (LinearPhaseSplit, EverySwitchReportsTheDelayItMeasures)
+{
+    constexpr int blockLength = 4096;
+    TestImager p (48000);
+
+    p.settings.linearPhase = false;
+    auto out = p.process (impulse (2048), Signal (2048, 0.0f));
+    EXPECT_EQ (p.imager.latencySamples(), 0);
+    EXPECT_EQ (onsetOf (out.left), 0) << "minimum phase starts at once";
+
+    // Back to linear: the splitter starts empty, so a whole block of silence comes first.
+    p.settings.linearPhase = true;
+    out = p.process (noise (2 * blockLength, 4), noise (2 * blockLength, 5));
+    EXPECT_EQ (p.imager.latencySamples(), blockLength + blockLength / 2);
+    EXPECT_EQ (peak (Signal (out.left.begin(), out.left.begin() + blockLength)), 0.0f);
+    EXPECT_EQ (peak (Signal (out.right.begin(), out.right.begin() + blockLength)), 0.0f);
+    EXPECT_GT (peak (tail (out.left, blockLength)), 0.01f);
+
+    p.settings.linearPhase = false;
+    p.process (Signal (512, 0.0f), Signal (512, 0.0f));
+    p.settings.linearPhase = true;
+    expectCleanImpulseAfterReportedLatency (p, blockLength);
+}
+
+TEST (LinearPhaseSplit, ACrossoverMoveIsHeardOneHopAfterTheNextHopBoundary)
+{
+    // Hops of 2048 samples at 44.1 kHz. The move is taken where the hop it falls in ends, and
+    // the kernels designed from it shape the output from the end of the following hop.
+    struct Case
+    {
+        size_t moveAt, heardFrom;
+    };
+    for (const auto& c : { Case { 5120, 8192 }, Case { 6144, 10240 }, Case { 6244, 10240 } })
+    {
+        SCOPED_TRACE (c.moveAt);
+        // Band 0 made mono, so that where the first crossover lies can be heard.
+        TestImager::Settings bassMono;
+        bassMono.width[0] = 0.0f;
+        TestImager steady (44100, bassMono), moved (44100, bassMono);
+
+        const auto left = noise (int (c.heardFrom) + 2048, 6), right = noise (int (c.heardFrom) + 2048, 7);
+        auto part = [] (const Signal& s, size_t from, size_t to) { return Signal (s.begin() + long (from), s.begin() + long (to)); };
+
+        auto a = steady.process (part (left, 0, c.moveAt), part (right, 0, c.moveAt));
+        auto b = moved.process (part (left, 0, c.moveAt), part (right, 0, c.moveAt));
+        moved.settings.crossover[0] = 300.0f;
+        auto a2 = steady.process (part (left, c.moveAt, left.size()), part (right, c.moveAt, right.size()));
+        auto b2 = moved.process (part (left, c.moveAt, left.size()), part (right, c.moveAt, right.size()));
+        a.left.insert (a.left.end(), a2.left.begin(), a2.left.end());
+        b.left.insert (b.left.end(), b2.left.begin(), b2.left.end());
+        ASSERT_EQ (a.left.size(), left.size());
+
+        EXPECT_EQ (maxDifference (part (a.left, 0, c.heardFrom), part (b.left, 0, c.heardFrom)), 0.0f)
+            << "nothing changes before the hop played with the new kernels";
+        EXPECT_GT (maxDifference (part (a.left, c.heardFrom, c.heardFrom + 512), part (b.left, c.heardFrom, c.heardFrom + 512)), 1e-3f)
+            << "that hop uses the new kernels";
+        EXPECT_EQ (moved.imager.linearSplitter().designedCrossovers()[0], 300.0f);
+    }
+}
+
+TEST (BandSplit, BothSplittersUseTheEffectiveCrossovers)
+{
+    struct Case
+    {
+        float x1, x2, x3;
+        double rate;
+        BandSplit::Crossovers expected;
+    };
+    const Case cases[] = {
+        { 120, 1000, 6000, 44100, { 120, 1000, 6000 } },
+        { 400, 500, 6000, 44100, { 400, 600, 6000 } },       // second kept 1.5 times above the first
+        { 400, 3000, 2000, 44100, { 400, 3000, 4500 } },     // third kept 1.5 times above the second
+        { 120, 1000, 12000, 22050, { 120, 1000, 9922.5f } }, // third at most 45 % of the rate
+        { 400, 3000, 12000, 8000, { 400, 3000, 3600 } },     // the rate clamp wins over the spacing
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.x1 << ", " << c.x2 << ", " << c.x3 << " at " << c.rate);
+        TestImager::Settings settings;
+        settings.crossover = { c.x1, c.x2, c.x3 };
+        TestImager p (c.rate, settings);
+        p.processMono (Signal (4096, 0.0f)); // one whole linear block: the kernels get designed
+
+        EXPECT_EQ (p.imager.linearSplitter().designedCrossovers(), c.expected);
+        const auto& minimum = p.imager.minimumPhaseSplitter();
+        EXPECT_EQ (minimum.lowCrossover().getCutoffFrequency(), c.expected[0]);
+        EXPECT_EQ (minimum.lowAllpass().getCutoffFrequency(), c.expected[0]);
+        EXPECT_EQ (minimum.midCrossover().getCutoffFrequency(), c.expected[1]);
+        EXPECT_EQ (minimum.highCrossover().getCutoffFrequency(), c.expected[2]);
+        EXPECT_EQ (minimum.highAllpass().getCutoffFrequency(), c.expected[2]);
+    }
+}
+
+TEST (LinearPhaseSplit, AHopWhoseTransformsOverflowComesOutSilent)
+{
+    // A hop at the top of the float range overflows the transforms of the jobs that read it:
+    // those hops' bands are dropped to silence rather than played as infinities or NaN, and the
+    // split is itself again once the hop has left the window.
+    constexpr int blockLength = 4096, hop = blockLength / 2, run = 64;
+    LinearPhaseSplitter split;
+    split.prepare (blockLength);
+    const BandSplit::Crossovers crossovers { 120.0f, 1000.0f, 6000.0f };
+    const auto quiet = noise (8 * hop, 8);
+
+    int silentRuns = 0;
+    float laterPeak = 0.0f;
+    for (int at = 0; at < 8 * hop; at += run)
+    {
+        const bool huge = at >= 2 * hop && at < 3 * hop;
+        Signal input (quiet.begin() + at, quiet.begin() + at + run);
+        if (huge)
+            std::fill (input.begin(), input.end(), 3.4e38f);
+        split.write ({ input.data(), input.data(), input.data() }, run);
+
+        bool silent = true;
+        for (int signal = 0; signal < BandSplit::numSignals; ++signal)
+            for (int i = 0; i < BandSplit::numBands * run; ++i)
+            {
+                const float value = split.frames (signal, run)[i];
+                ASSERT_TRUE (std::isfinite (value)) << "signal " << signal << ", run at " << at;
+                silent = silent && value == 0.0f;
+                if (at >= 7 * hop)
+                    laterPeak = std::max (laterPeak, std::abs (value));
+            }
+        silentRuns += silent && at >= 4 * hop ? 1 : 0;
+        split.advance (run, crossovers, 48000.0);
+    }
+    EXPECT_GE (silentRuns, hop / run) << "at least the hop that overflowed is dropped";
+    EXPECT_GT (laterPeak, 0.01f) << "the split recovers";
+}
