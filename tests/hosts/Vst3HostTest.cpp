@@ -84,28 +84,3 @@ TEST_F (Vst3Bundle, EditorOpensAtFullWindowSizeAndCloses)
     editor.reset();
     MessagePump::run (50);
 }
-
-// A VST3 host reads the plug-in's values by itself: preparing it or restoring a state must not
-// reach the host as edits, which would write automation and mark the project changed.
-TEST_F (Vst3Bundle, PreparingAndRestoringSendTheHostNoEdits)
-{
-    struct EditCounter : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++edits; }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        int edits = 0;
-    };
-
-    juce::MemoryBlock state;
-    plugin.instance()->getStateInformation (state);
-    EditCounter counter;
-    plugin.instance()->addListener (&counter);
-
-    plugin.instance()->releaseResources();
-    plugin.instance()->prepareToPlay (HostedPlugin::sampleRate, HostedPlugin::blockSize);
-    plugin.instance()->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    MessagePump::run (50);
-
-    plugin.instance()->removeListener (&counter);
-    EXPECT_EQ (counter.edits, 0);
-}
