@@ -122,9 +122,19 @@ void StereoProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     hostBypass.prepare (StereoImager::linearLatencyFor (StereoImager::blockLengthForRate (sampleRate)),
                         std::max (maximumExpectedSamplesPerBlock, smallestBypassBlock),
                         static_cast<int> (hostBypassFadeSeconds * sampleRate));
+    // The LV2 wrapper prepares once, as the instance is made and already listening to it.
+    announceValuesToLv2Host();
 }
 
 void StereoProcessor::releaseResources() {}
+
+void StereoProcessor::announceValuesToLv2Host()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+}
 
 void StereoProcessor::reportLatency (int samples)
 {
@@ -208,7 +218,8 @@ juce::AudioProcessorEditor* StereoProcessor::createEditor()
 
 int StereoProcessor::getNumPrograms() { return 1; }
 int StereoProcessor::getCurrentProgram() { return 0; }
-void StereoProcessor::setCurrentProgram (int) {}
+// LV2 hosts restore the framework's single program as a preset.
+void StereoProcessor::setCurrentProgram (int) { announceValuesToLv2Host(); }
 const juce::String StereoProcessor::getProgramName (int) { return {}; }
 void StereoProcessor::changeProgramName (int, const juce::String&) {}
 
@@ -226,6 +237,8 @@ void StereoProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto tree = StateReader::read (data, sizeInBytes, treeType);
     if (tree.isValid())
         apvts.replaceState (tree);
+    // Announced even when the state was refused, so that the host learns the values stayed.
+    announceValuesToLv2Host();
 }
 
 bool StereoProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -83,6 +83,12 @@ public:
 private:
     StereoImager::Settings currentSettings() const noexcept;
     void reportLatency (int samples);
+    // The framework's LV2 wrapper tells the host a value only when it changes inside the
+    // plug-in, so a host that never moved a control would go on showing its own idea of it.
+    // This passes every value to the wrapper as if it had just changed: the wrapper sends them
+    // all at the end of its next run. Other formats read values by themselves, and there a
+    // change would be taken for an edit.
+    void announceValuesToLv2Host();
     void processWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed);
 
     HostBypass hostBypass;

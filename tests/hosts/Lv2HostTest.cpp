@@ -1,12 +1,17 @@
 #include "Lv2Plugin.h"
+#include "PresetExpectations.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <utility>
+#include <vector>
 
 // The bundle built by this tree, loaded through lilv as Linux LV2 hosts load it.
 std::unique_ptr<HostedPlugin> loadHostedPlugin()
@@ -90,4 +95,71 @@ TEST (Lv2Presets, DamagedOrHostilePresetsChangeNothing)
         EXPECT_EQ (plugin.parameterValues(), before) << label;
     }
     std::filesystem::remove_all (bundle);
+}
+
+namespace
+{
+    // What one block of silence has the plug-in announce, by parameter ID.
+    std::vector<std::pair<std::string, float>> announcedByNextBlock (Lv2Plugin& plugin)
+    {
+        std::vector<float> left (HostedPlugin::blockSize), right (HostedPlugin::blockSize);
+        plugin.process (left, right);
+        return plugin.lastAnnounced();
+    }
+
+    // Every parameter announced once, at its expected value.
+    void expectEveryValueOnce (const std::vector<std::pair<std::string, float>>& announced, const std::map<std::string, float>& expected)
+    {
+        EXPECT_EQ (announced.size(), expected.size());
+        const std::map<std::string, float> byId (announced.begin(), announced.end());
+        EXPECT_EQ (byId.size(), announced.size()) << "a parameter announced twice";
+        for (const auto& [id, value] : expected)
+        {
+            const auto found = byId.find (id);
+            if (found == byId.end())
+                ADD_FAILURE() << id << " not announced";
+            else
+                EXPECT_NEAR (found->second, value, 1.0e-3f * std::max (1.0f, std::abs (value))) << id;
+        }
+    }
+}
+
+// A host's controls hold only what the plug-in announces: every value, whether the host ever set
+// it or not, in the first block and in the first block after each restore, and nothing in between.
+TEST (Lv2Announcements, EveryValueAfterInstantiationAndAfterEveryRestore)
+{
+    const auto defaults = expectedPresetValues ({ "defaults", "", {} });
+
+    Lv2Plugin saving (DAREDO_LV2_BUNDLE, DAREDO_LV2_URI);
+    ASSERT_TRUE (saving.loaded());
+    saving.setParameter ("w1", 0.0f);
+    saving.setParameter ("x1", 200.0f);
+    announcedByNextBlock (saving);
+    const auto project = saving.saveState();
+    ASSERT_FALSE (project.empty());
+
+    Lv2Plugin plugin (DAREDO_LV2_BUNDLE, DAREDO_LV2_URI);
+    ASSERT_TRUE (plugin.loaded());
+    {
+        SCOPED_TRACE ("first block");
+        expectEveryValueOnce (announcedByNextBlock (plugin), defaults);
+    }
+    EXPECT_TRUE (announcedByNextBlock (plugin).empty());
+
+    auto restored = defaults;
+    restored["w1"] = 0.0f;
+    restored["x1"] = 200.0f;
+    ASSERT_TRUE (plugin.restoreState (project));
+    {
+        SCOPED_TRACE ("after restoring a project");
+        expectEveryValueOnce (announcedByNextBlock (plugin), restored);
+    }
+    EXPECT_TRUE (announcedByNextBlock (plugin).empty());
+
+    // The framework's own program, an unnamed preset, leaves the values as they are.
+    ASSERT_TRUE (plugin.loadFactoryPreset (""));
+    {
+        SCOPED_TRACE ("after choosing the program preset");
+        expectEveryValueOnce (announcedByNextBlock (plugin), restored);
+    }
 }

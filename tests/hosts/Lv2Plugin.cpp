@@ -1,7 +1,6 @@
 #include "Lv2Plugin.h"
 
 #include "LilvNode.h"
-#include "PresetExpectations.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/patch/patch.h>
@@ -90,19 +89,40 @@ bool Lv2Plugin::loadFactoryPreset (const std::string& label)
     return restored;
 }
 
+std::string Lv2Plugin::saveState()
+{
+    auto& urids = host.urids();
+    auto* state = lilv_state_new_from_instance (host.lilvPlugin(), host.lilvInstance(), &urids.mapFeature, nullptr, nullptr,
+                                                nullptr, nullptr, nullptr, nullptr, 0, host.features());
+    if (state == nullptr)
+        return {};
+    char* text = lilv_state_to_string (host.world(), &urids.mapFeature, &urids.unmapFeature, state, "urn:daredo:saved", nullptr);
+    std::string result (text != nullptr ? text : "");
+    lilv_free (text);
+    lilv_state_free (state);
+    return result;
+}
+
+bool Lv2Plugin::restoreState (const std::string& text)
+{
+    auto* state = lilv_state_new_from_string (host.world(), &host.urids().mapFeature, text.c_str());
+    if (state == nullptr)
+        return false;
+    lilv_state_restore (state, host.lilvInstance(), nullptr, nullptr, 0, host.features());
+    lilv_state_free (state);
+    return true;
+}
+
 std::map<std::string, float> Lv2Plugin::parameterValues()
 {
     std::vector<float> left (blockSize), right (blockSize);
     process (left, right);
-
-    auto values = expectedPresetValues ({ "defaults", "", {} });
-    for (const auto& [id, value] : announcedValues)
-        values[id] = value;
-    return values;
+    return announcedValues;
 }
 
 void Lv2Plugin::readAnnouncedValues()
 {
+    lastBlockAnnounced.clear();
     const auto* sequence = host.output();
     if (sequence == nullptr)
         return;
@@ -126,6 +146,10 @@ void Lv2Plugin::readAnnouncedValues()
 
         const std::string uri (urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (key)->body));
         if (uri.rfind (prefix, 0) == 0)
-            announcedValues[uri.substr (prefix.size())] = reinterpret_cast<const LV2_Atom_Float*> (number)->body;
+        {
+            const auto announced = reinterpret_cast<const LV2_Atom_Float*> (number)->body;
+            lastBlockAnnounced.emplace_back (uri.substr (prefix.size()), announced);
+            announcedValues[lastBlockAnnounced.back().first] = announced;
+        }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The built plug-in in the shared lilv host, at the tests' rate and block size: its parameters
@@ -30,9 +31,15 @@ public:
     void loadBundle (const std::string& bundlePath);
     // Restores, through lilv's preset API, the preset of the plug-in whose rdfs:label is `label`.
     bool loadFactoryPreset (const std::string& label) override;
-    // The values the plug-in announced with patch:Set on its output, over the defaults it starts
-    // with; a block of silence is run first, as the plug-in announces changes after a block.
+    // The plug-in's state as a host saves it in a project, and restored from that text.
+    std::string saveState();
+    bool restoreState (const std::string& text);
+
+    // The values the plug-in announced with patch:Set on its output since it was made: all a
+    // host knows of them. A block of silence is run first, as the plug-in announces after a block.
     std::map<std::string, float> parameterValues() override;
+    // The patch:Set messages of the last block, in order, by parameter ID.
+    const std::vector<std::pair<std::string, float>>& lastAnnounced() const { return lastBlockAnnounced; }
 
 private:
     void readAnnouncedValues();
@@ -40,5 +47,6 @@ private:
     std::string pluginUri;
     Lv2Instance host;
     std::map<std::string, float> announcedValues;
+    std::vector<std::pair<std::string, float>> lastBlockAnnounced;
     std::vector<float> inL, inR, outL, outR;
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <utility>
+
 namespace
 {
     void setParameter (StereoProcessor& p, const char* id, float plainValue)
@@ -160,4 +164,50 @@ TEST (ProcessorShell, ClearsChannelsBeyondTheStereoPair)
     for (int c = 2; c < 4; ++c)
         for (int i = 0; i < 300; ++i)
             ASSERT_EQ (buffer.getSample (c, i), 0.0f) << "channel " << c;
+}
+
+// The LV2 wrapper hears of values only through the processor's listeners, and passes each on to
+// the host; the VST3 wrapper turns the same calls into edits. Being made, restored or switched to
+// its program, the processor tells every value to an LV2 wrapper and nothing to the others.
+TEST (ProcessorShell, TellsItsValuesToTheLv2WrapperAlone)
+{
+    struct ValueCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { ++told[static_cast<size_t> (index)]; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::array<int, 21> told {};
+    };
+
+    const std::pair<juce::AudioProcessor::WrapperType, int> cases[] = {
+        { juce::AudioProcessor::wrapperType_LV2, 1 },
+        { juce::AudioProcessor::wrapperType_VST3, 0 },
+        { juce::AudioProcessor::wrapperType_Standalone, 0 },
+    };
+    for (const auto& [wrapper, timesEach] : cases)
+    {
+        SCOPED_TRACE (juce::AudioProcessor::getWrapperTypeDescription (wrapper));
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        StereoProcessor p;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        ASSERT_EQ (p.getParameters().size(), 21);
+        setParameter (p, "x1", 200.0f);
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+
+        ValueCounter counter;
+        p.addListener (&counter);
+        const std::pair<const char*, std::function<void()>> steps[] = {
+            { "prepared", [&] { p.prepareToPlay (48000.0, 512); } },
+            { "restored", [&] { p.setStateInformation (state.getData(), static_cast<int> (state.getSize())); } },
+            { "program chosen", [&] { p.setCurrentProgram (0); } },
+        };
+        for (const auto& [step, run] : steps)
+        {
+            counter.told = {};
+            run();
+            for (size_t i = 0; i < counter.told.size(); ++i)
+                EXPECT_EQ (counter.told[i], timesEach) << step << ", parameter " << i;
+        }
+        p.removeListener (&counter);
+    }
 }
