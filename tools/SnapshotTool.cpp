@@ -3,8 +3,8 @@
 //
 //   daredo-snapshot OUTPUT.png [--scale 100|85|75]
 //
-// Set QV_NEON in the environment to draw the neon backdrop. The tool works in a private
-// home folder, so the window scale it asks for never touches the user's own setting.
+// Set QV_NEON in the environment to draw the neon backdrop. The window scale it asks for goes
+// into a scale file of its own, so the user's own setting is never touched.
 
 #include "CommandLine.h"
 #include "WindowSnapshot.h"
@@ -58,15 +58,6 @@ namespace
         }
     }
 
-    juce::File makePrivateHome()
-    {
-        char pattern[] = "/tmp/daredo-snapshot-home-XXXXXX";
-        const char* folder = mkdtemp (pattern);
-        if (folder == nullptr)
-            return {};
-        setenv ("HOME", folder, 1);
-        return juce::File (folder);
-    }
 }
 
 int main (int argc, char** argv)
@@ -79,12 +70,6 @@ int main (int argc, char** argv)
     }
 
     const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (options.output);
-    const auto home = makePrivateHome();
-    if (home == juce::File())
-    {
-        std::cerr << "could not create a private home folder\n";
-        return 1;
-    }
     if (std::getenv ("JUCE_FONT_PATH") == nullptr)
         setenv ("JUCE_FONT_PATH", "/usr/share/fonts/truetype/dejavu", 1);
 
@@ -92,9 +77,11 @@ int main (int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI gui;
 
-        const auto scaleFile = qv::uiScaleFile();
-        (void) scaleFile.getParentDirectory().createDirectory();
-        (void) scaleFile.replaceWithText (options.scalePercent);
+        // The window opens at the scale in its file: a file of this run's own, so that the
+        // user's stored scale is neither read nor changed.
+        const juce::TemporaryFile scaleFile ("window-size.txt");
+        (void) scaleFile.getFile().replaceWithText (options.scalePercent);
+        qv::setUiScaleFile (scaleFile.getFile());
 
         StereoProcessor processor;
         runNoise (processor);
@@ -110,6 +97,5 @@ int main (int argc, char** argv)
         }
     }
 
-    (void) home.deleteRecursively();
     return result;
 }

@@ -83,6 +83,9 @@ public:
     // shows alone, -1 for the whole output.
     std::atomic<int> focusBand { -1 };
 
+    // The instruction set the chain runs on, chosen at prepare.
+    InstructionSet instructionSet() const noexcept { return instructions; }
+
     // Read-only views of the two splitters, for inspection.
     const MinimumPhaseSplitter& minimumPhaseSplitter() const noexcept { return minPhase; }
     const LinearPhaseSplitter& linearSplitter() const noexcept { return lin; }

@@ -55,30 +55,26 @@ public:
     const StereoImager& imager() const noexcept { return chain; }
 
 private:
-    // The whole chain: the stereoize decorrelator (diffuser, hpPrevIn, hpPrevOut, hpCoef), the
-    // smoothers (widthSmooth, mixSmooth, soloSmooth, stereoizeSmooth, rotateSmooth, outSmooth,
-    // monoSmooth), the analysis sums, scopeDecimator, linearActive and the linear splitter lin
-    // are the imager's; the five crossover filters (xoverLow ... allpassHigh) are its
-    // MinimumPhaseSplitter's.
-    // Declared before the published names below, which refer into it.
+    // The signal chain. Declared before the references below, which are bound to it.
     StereoImager chain;
 
 public:
-    // What the chain publishes at the end of every block lives in the imager's analysis; these
-    // are the names the window reads it by.
+    // The chain's published values under the names the window reads them by. References into
+    // the chain, so that the window knows only the processor and the chain knows nothing of
+    // either: the audio thread writes them at the end of every block; the focus band is written
+    // by the window and read by the chain while it runs.
     const std::atomic<float>& correlation;
     const std::array<std::atomic<float>, StereoImager::numBands>& bandSideIn;
     const std::array<std::atomic<float>, StereoImager::numBands>& bandSideOut;
     const std::array<std::atomic<float>, StereoImager::scopeSize>& scopeL;
     const std::array<std::atomic<float>, StereoImager::scopeSize>& scopeR;
     const std::atomic<int>& scopeWritePos;
+    std::atomic<int>& focusBand;
+
     // The latency last reported to the host (the framework's own copy is not for other threads).
     std::atomic<int> latency { 0 };
-
-    // Written by the window. The solo band goes to the chain with the parameters at each block
-    // start; the focus band lives in the imager, which reads it while it runs.
+    // Written by the window; goes to the chain with the parameters at each block start.
     std::atomic<int> soloBand { -1 };
-    std::atomic<int>& focusBand;
 
 private:
     StereoImager::Settings currentSettings() const noexcept;

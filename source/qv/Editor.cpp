@@ -478,10 +478,6 @@ namespace qv
         }
     }
 
-    void Editor::mouseDrag (const juce::MouseEvent&) {}
-
-    void Editor::mouseUp (const juce::MouseEvent&) {}
-
     //==============================================================================
     void Editor::paint (juce::Graphics& g)
     {

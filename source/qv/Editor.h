@@ -67,8 +67,6 @@ namespace qv
         void resized() override;
         void mouseMove (const juce::MouseEvent&) override;
         void mouseDown (const juce::MouseEvent&) override;
-        void mouseDrag (const juce::MouseEvent&) override;
-        void mouseUp (const juce::MouseEvent&) override;
         void timerCallback() override;
 
         int getNumColumns() const noexcept { return numColumns; }

@@ -77,13 +77,30 @@ namespace qv
         }
     }
 
-    juce::File uiScaleFile()
+    namespace
+    {
+        juce::File& scaleFileElsewhere()
+        {
+            static juce::File file;
+            return file;
+        }
+    }
+
+    juce::File defaultUiScaleFile()
     {
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
             .getChildFile ("Application Support")
             .getChildFile ("Quorvane Audio")
             .getChildFile ("window-size.txt");
     }
+
+    juce::File uiScaleFile()
+    {
+        const auto& elsewhere = scaleFileElsewhere();
+        return elsewhere == juce::File() ? defaultUiScaleFile() : elsewhere;
+    }
+
+    void setUiScaleFile (const juce::File& file) { scaleFileElsewhere() = file; }
 
     float readUiScale (const juce::File& file)
     {

@@ -4,8 +4,17 @@
 
 namespace qv
 {
-    // Where the chosen window scale is remembered for every window opened later.
+    // Where the chosen window scale is remembered for every window opened later: the user's
+    // application-data folder, unless the program has put it elsewhere.
     juce::File uiScaleFile();
+
+    // The scale file's place in the user's application-data folder.
+    juce::File defaultUiScaleFile();
+
+    // Puts the scale file elsewhere for the windows this process opens from now on: a tool that
+    // pictures the window at a chosen scale, a test that must not touch a user's own file. An
+    // empty file puts it back in its usual place. For the message thread.
+    void setUiScaleFile (const juce::File& file);
 
     // The scale stored in a scale file: 0.85 or 0.75 when it says so, 1.0 for anything else.
     float readUiScale (const juce::File& file);

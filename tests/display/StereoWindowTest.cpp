@@ -23,16 +23,11 @@ namespace
     protected:
         void SetUp() override
         {
-            qv::uiScaleFile().getParentDirectory().deleteRecursively();
             processor.setPlayConfigDetails (2, 2, 48000.0, 512);
             processor.prepareToPlay (48000.0, 512);
         }
 
-        void TearDown() override
-        {
-            close();
-            qv::uiScaleFile().getParentDirectory().deleteRecursively();
-        }
+        void TearDown() override { close(); }
 
         void open()
         {
@@ -70,6 +65,7 @@ namespace
             }
         }
 
+        editortest::PrivateScaleFile scaleFile;
         StereoProcessor processor;
         juce::AudioProcessorEditor* host = nullptr;
         juce::Component::SafePointer<StereoWindow> window;
@@ -94,7 +90,12 @@ TEST_F (StereoWindowTest, LaysTheDisplayOverTheEmptyGridRows)
     EXPECT_EQ (editortest::control (*editor, "w1").label.getBounds().getY(), 300) << "the knobs start below it";
 
     EXPECT_EQ (StereoWindow::slots().size(), 28);
-    EXPECT_EQ (StereoWindow::slots(), editortest::pluginSlots());
+    // A power button, two rows kept free for the display, then the knobs and switches.
+    juce::StringArray expected { "!bypass" };
+    for (int i = 0; i < 14; ++i)
+        expected.add ("_");
+    expected.addArray ({ "w1", "w2", "w3", "w4", "stereoize", "rotate", "out", "mix1", "mix2", "mix3", "mix4", "phase", "mono" });
+    EXPECT_EQ (StereoWindow::slots(), expected);
 }
 
 TEST_F (StereoWindowTest, OpensAtTheStoredScale)

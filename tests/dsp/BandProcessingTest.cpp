@@ -117,25 +117,40 @@ TEST (BandProcessing, BypassKeepsTheSplittersSideAfterA30msRamp)
     }
 }
 
-TEST (BandProcessing, SoloFadesTheOtherBandsOver20ms)
+// A tone in band 0 and one in band 2: soloing band 2 fades the first out over 20 ms and keeps
+// the second, and releasing the solo brings the first back.
+TEST (BandProcessing, SoloFadesTheOtherBandsOver20msAndKeepsItsOwn)
 {
     TestImager p (rate, TestImager::minimumPhase());
-    const int length = 6 * 735;                     // whole periods: the tone runs on seamlessly from call to call
-    const auto lowTone = sine (60.0, rate, length); // in band 0 only
-    p.processMono (lowTone);
+    // Whole periods of both tones (735 and 15 samples), so that each call continues seamlessly
+    // and the levels compare exactly.
+    constexpr int period = 735, length = 6 * period, fourPeriods = 4 * period;
+    constexpr double lowFrequency = 60.0, soloedFrequency = 2940.0;
+    auto input = sine (lowFrequency, rate, length, 0.25f);
+    const auto soloedTone = sine (soloedFrequency, rate, length, 0.25f);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] += soloedTone[i];
+    p.processMono (input);
 
-    // Whole periods of the tone (735 samples each), so that the levels compare exactly.
-    constexpr int fourPeriods = 4 * 735;
-    auto level = [&] (const Signal& s, int from, int to) { return rms (Signal (s.begin() + from, s.begin() + to)); };
-    const double full = level (p.processMono (lowTone).left, soloRamp, soloRamp + fourPeriods);
+    // A tone's amplitude over a stretch, by a fit that the other tone (whole periods of it in
+    // either stretch) does not disturb.
+    constexpr int firstMoment = 300;
+    auto level = [] (const Signal& s, double frequency, int from, int count) {
+        return amplitudeAt (Signal (s.begin() + from, s.begin() + from + count), frequency, rate);
+    };
+    auto out = p.processMono (input);
+    const double lowFull = level (out.left, lowFrequency, soloRamp, fourPeriods), soloedFull = level (out.left, soloedFrequency, soloRamp, fourPeriods);
 
     p.settings.soloBand = 2;
-    auto out = p.processMono (lowTone);
-    EXPECT_GT (toDb (level (out.left, 0, 300) / full), -6.0) << "fades, does not cut";
-    EXPECT_LT (toDb (level (out.left, soloRamp, length) / full), -80.0);
+    out = p.processMono (input);
+    EXPECT_GT (toDb (level (out.left, lowFrequency, 0, firstMoment) / lowFull), -6.0) << "fades, does not cut";
+    EXPECT_LT (toDb (level (out.left, lowFrequency, soloRamp, fourPeriods) / lowFull), -80.0) << "band 0 is gone";
+    // The soloed band alone gives the tone at that band's own response, a fraction of a dB below
+    // the sum of all bands.
+    EXPECT_NEAR (toDb (level (out.left, soloedFrequency, soloRamp, fourPeriods) / soloedFull), 0.0, 1.0) << "band 2 stays";
 
     p.settings.soloBand = -1;
-    out = p.processMono (lowTone);
-    EXPECT_LT (toDb (level (out.left, 0, 300) / full), -6.0) << "fades back in";
-    EXPECT_NEAR (toDb (level (out.left, soloRamp, soloRamp + fourPeriods) / full), 0.0, 0.01);
+    out = p.processMono (input);
+    EXPECT_LT (toDb (level (out.left, lowFrequency, 0, firstMoment) / lowFull), -6.0) << "fades back in";
+    EXPECT_NEAR (toDb (level (out.left, lowFrequency, soloRamp, fourPeriods) / lowFull), 0.0, 0.01);
 }

@@ -1,4 +1,5 @@
 #include "TestImager.h"
+#include "dsp/LinearPhaseSizes.h"
 #include "dsp/LinearPhaseSplitter.h"
 
 #include <gtest/gtest.h>
@@ -178,4 +179,69 @@ TEST (LinearPhaseSplit, AHopWhoseTransformsOverflowComesOutSilent)
     }
     EXPECT_GE (silentRuns, hop / run) << "at least the hop that overflowed is dropped";
     EXPECT_GT (laterPeak, 0.01f) << "the split recovers";
+}
+
+// A band's width at 0 takes that band's side away and leaves everything else, in every band and
+// at every sample-rate family (each a block length of its own): what is left of the side and what
+// the band alone gives add up to the whole side, the mid stays as it was, and with a side-only
+// tone in the middle of each band, the tone of the band made mono goes while the others stay (the
+// crossovers' slopes leave a bit of each band's tone in its neighbours).
+TEST (LinearPhaseSplit, AWidthOfZeroRemovesThatBandsSideAlone)
+{
+    const std::array<double, BandSplit::numBands> sideTones { 50.0, 346.0, 2450.0, 14000.0 };
+    constexpr double midTone = 520.0;
+    constexpr float amplitude = 0.1f;
+    constexpr auto level = [] (double measured) { return toDb (measured / static_cast<double> (amplitude)); };
+    for (const double rate : { 48000.0, 96000.0, 192000.0 })
+    {
+        const int latency = LinearPhaseSizes::latency (LinearPhaseSizes::blockLengthForRate (rate));
+        const int length = latency + static_cast<int> (rate / 2);
+        Signal side (static_cast<size_t> (length), 0.0f);
+        for (const double frequency : sideTones)
+        {
+            const auto tone = sine (frequency, rate, length, amplitude);
+            for (size_t i = 0; i < side.size(); ++i)
+                side[i] += tone[i];
+        }
+        const auto centre = sine (midTone, rate, length, amplitude);
+        Signal left (side.size()), right (side.size());
+        for (size_t i = 0; i < side.size(); ++i)
+        {
+            left[i] = centre[i] + side[i];
+            right[i] = centre[i] - side[i];
+        }
+        // After the latency and a whole kernel's length, the tones are steady.
+        const int settledFrom = latency + LinearPhaseSizes::blockLengthForRate (rate);
+        const Signal delayedSide (side.begin(), side.end() - latency), delayedCentre (centre.begin(), centre.end() - latency);
+
+        for (size_t band = 0; band < BandSplit::numBands; ++band)
+        {
+            SCOPED_TRACE (std::to_string (rate) + " Hz, band " + std::to_string (band));
+            TestImager::Settings without, alone;
+            without.width[band] = 0.0f;
+            alone.width = {};
+            alone.width[band] = 100.0f;
+            TestImager withoutBand (rate, without), bandAlone (rate, alone);
+            const auto out = withoutBand.process (left, right);
+            const auto rest = Signals::side (out.left, out.right);
+            const auto only = bandAlone.process (left, right);
+            const auto bandSide = Signals::side (only.left, only.right);
+
+            Signal sum (rest.size());
+            for (size_t i = 0; i < sum.size(); ++i)
+                sum[i] = rest[i] + bandSide[i];
+            EXPECT_LT (maxDifference (tail (sum, latency), delayedSide), 1e-5f) << "the band and the rest make the whole side";
+            EXPECT_LT (maxDifference (tail (Signals::mid (out.left, out.right), latency), delayedCentre), 1e-5f) << "the mid";
+
+            const auto settled = tail (rest, settledFrom);
+            for (size_t b = 0; b < BandSplit::numBands; ++b)
+            {
+                const double sideLevel = level (amplitudeAt (settled, sideTones[b], rate));
+                if (b == band)
+                    EXPECT_LT (sideLevel, -24.0) << "the tone of the band made mono";
+                else
+                    EXPECT_NEAR (sideLevel, 0.0, 0.4) << "the tone of band " << b;
+            }
+        }
+    }
 }

@@ -17,7 +17,13 @@ TEST (OutputStage, RotationMovesAMonoSourceToOneSide)
         float degrees;
         double left, right;
     };
-    for (const auto& c : { Case { 45, 0.0, std::sqrt (2.0) }, Case { -45, std::sqrt (2.0), 0.0 } })
+    // A centred source at angle a: cos a - sin a on the left, sin a + cos a on the right, its
+    // power kept whatever the angle.
+    auto at = [] (float degrees) {
+        const double a = static_cast<double> (degrees) * MathConstants<double>::pi / 180.0;
+        return Case { degrees, std::cos (a) - std::sin (a), std::sin (a) + std::cos (a) };
+    };
+    for (const auto& c : { Case { 45, 0.0, std::sqrt (2.0) }, Case { -45, std::sqrt (2.0), 0.0 }, at (15.0f), at (-30.0f), at (7.0f) })
     {
         SCOPED_TRACE (c.degrees);
         auto settings = TestImager::minimumPhase();
@@ -27,16 +33,23 @@ TEST (OutputStage, RotationMovesAMonoSourceToOneSide)
         const auto amplitude = [] (const Signal& s) { return amplitudeAt (tail (s, 4096), 1000.0, rate) / 0.5; };
         EXPECT_NEAR (amplitude (out.left), c.left, 1e-4);
         EXPECT_NEAR (amplitude (out.right), c.right, 1e-4);
+        EXPECT_NEAR (std::pow (amplitude (out.left), 2.0) + std::pow (amplitude (out.right), 2.0), 2.0, 1e-4) << "power kept";
     }
 }
 
+// Both channels become the mid of what the chain would play without the check.
 TEST (OutputStage, MonoCheckFoldsBothChannelsToTheMid)
 {
-    TestImager p (rate, TestImager::minimumPhase());
+    TestImager p (rate, TestImager::minimumPhase()), unfolded (rate, TestImager::minimumPhase());
     p.settings.mono = true;
-    const auto out = p.process (noise (3 * 44100, 21), noise (3 * 44100, 22));
+    const auto left = noise (3 * 44100, 21), right = noise (3 * 44100, 22);
+    const auto out = p.process (left, right);
+    const auto reference = unfolded.process (left, right);
+    const auto expected = mid (reference.left, reference.right);
     EXPECT_GT (maxDifference (out.left, out.right), 0.1f) << "ramps in";
-    EXPECT_LT (maxDifference (out.left, out.right, longRamp), 1e-6f);
+    EXPECT_LT (maxDifference (out.left, expected, longRamp), 1e-6f);
+    EXPECT_LT (maxDifference (out.right, expected, longRamp), 1e-6f);
+    EXPECT_GT (rms (expected), 0.1) << "the mid is not silence";
     EXPECT_GT (p.analysis().correlation.load(), 0.999f);
 }
 

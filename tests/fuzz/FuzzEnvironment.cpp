@@ -30,9 +30,6 @@ void FuzzEnvironment::ensure()
 {
     static const bool ready = [] {
         juce::Logger::setCurrentLogger (new AssertionsAbort());
-        char pattern[] = "/tmp/daredo-fuzz-home-XXXXXX";
-        if (const char* folder = mkdtemp (pattern))
-            setenv ("HOME", folder, 1);
         // Kept for the whole run: libFuzzer ends the process with exit().
         new juce::ScopedJuceInitialiser_GUI();
         // The framework's checks at exit would only report that the environment was kept: the

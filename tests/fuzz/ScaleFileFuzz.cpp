@@ -8,9 +8,10 @@
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     FuzzEnvironment::ensure();
-    static const auto file = qv::uiScaleFile();
-    static const bool folderMade = file.getParentDirectory().createDirectory().wasOk();
-    (void) folderMade;
+    // A scale file of the run's own, never a user's. Kept for the whole run: libFuzzer ends the
+    // process with exit().
+    static const auto* scaleFile = new juce::TemporaryFile ("window-size.txt");
+    static const auto file = scaleFile->getFile();
 
     if (! file.replaceWithData (data, size))
         std::abort();

@@ -91,8 +91,9 @@ TEST (Lv2Presets, DamagedOrHostilePresetsChangeNothing)
 
     for (const auto& [label, state] : states)
     {
-        plugin.loadFactoryPreset (label);
-        EXPECT_EQ (plugin.parameterValues(), before) << label;
+        SCOPED_TRACE (label);
+        ASSERT_TRUE (plugin.loadFactoryPreset (label)) << "the host found the preset and handed its state to the plug-in";
+        EXPECT_EQ (plugin.parameterValues(), before);
     }
     std::filesystem::remove_all (bundle);
 }

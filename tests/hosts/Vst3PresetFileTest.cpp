@@ -65,11 +65,7 @@ TEST (Vst3PresetFiles, DamagedOrHostileFilesChangeNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto accepted = plugin.loadPresetFile (c.file);
-        if (c.refused)
-        {
-            EXPECT_FALSE (accepted);
-        }
+        EXPECT_EQ (plugin.loadPresetFile (c.file), ! c.refused);
         EXPECT_EQ (plugin.parameterValues(), before);
     }
 

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <set>
 #include <thread>
 
 namespace juce
@@ -27,17 +29,23 @@ namespace
         return text != nullptr ? std::atof (text) : 2.0;
     }
 
-    void pumpMessages (Clock::duration duration)
+    // Runs the message loop for a while, calling `look` between messages.
+    void pumpMessages (Clock::duration duration, const std::function<void()>& look)
     {
         const auto until = Clock::now() + duration;
         while (Clock::now() < until)
+        {
+            look();
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
     }
 
     // Opens the window, lets its timers run for a few refresh periods and closes it again, over
-    // and over for the stress time. Gives the number of windows opened.
-    int openAndCloseWindows (juce::AudioProcessor& processor)
+    // and over for the stress time, calling `look` on the message thread all the while. Gives the
+    // number of windows opened.
+    int openAndCloseWindows (
+        juce::AudioProcessor& processor, const std::function<void()>& look = [] {})
     {
         int windows = 0;
         const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (stressSeconds()));
@@ -46,10 +54,10 @@ namespace
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
             if (editor == nullptr)
                 return windows;
-            pumpMessages (std::chrono::milliseconds (80));
+            pumpMessages (std::chrono::milliseconds (80), look);
             processor.editorBeingDeleted (editor.get());
             editor.reset();
-            pumpMessages (std::chrono::milliseconds (5));
+            pumpMessages (std::chrono::milliseconds (5), look);
             ++windows;
         }
         return windows;
@@ -174,11 +182,15 @@ TEST (Concurrency, PhaseSwitchesWhileTheWindowShowsTheLatency)
         }
     });
 
-    const int windows = openAndCloseWindows (processor);
+    // What the window reads, as it reads it: only ever the latency of one mode or the other.
+    std::set<int> latenciesSeen;
+    const int windows = openAndCloseWindows (processor, [&] { latenciesSeen.insert (processor.latency.load()); });
     stop = true;
     audio.join();
     automation.join();
 
     EXPECT_GT (blocks.load(), 100);
     EXPECT_GT (windows, 5);
+    EXPECT_EQ (latenciesSeen, (std::set<int> { 0, StereoImager::linearLatencyFor (StereoImager::blockLengthForRate (48000)) }))
+        << "the window follows every switch and never reads anything else";
 }

@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 using namespace Signals;
 
@@ -74,24 +75,53 @@ TEST_P (HostBypassSwitch, ImpulseLeavesExactlyTheReportedLatencyLaterWhetherOnOr
     }
 }
 
-// Linear phase at neutral settings: the processed signal is the input delayed by the latency,
-// as is the bypassed one, so whatever the switching the output must be exactly that.
+// Whatever the switching, the output is the processed signal while on, the dry one delayed by
+// the latency while bypassed, and a blend of the two for the 5 ms after each switch: nothing
+// jumps, nothing plays twice, nothing stale comes back.
 TEST_P (HostBypassSwitch, TogglingNeitherJumpsNorRepeatsAudio)
 {
-    if (GetParam().minimumPhase)
-        GTEST_SKIP() << "minimum phase turns the phase: the processed signal is not the dry one";
-
-    TestProcessor p;
+    TestProcessor p (44100.0, { { "phase", phase() } }), alwaysOn (44100.0, { { "phase", phase() } });
     const int latency = p.processor.getLatencySamples();
-    const auto input = noise (latency + 100000, 11);
-    auto left = input, right = input;
-    run (p, left, right, [] (int index) { return (index / 7) % 2 == 1; });
+    const auto inputLeft = noise (latency + 100000, 11), inputRight = noise (latency + 100000, 12);
+    auto bypassedIn = [] (int block) { return (block / 7) % 2 == 1; };
+    auto left = inputLeft, right = inputRight;
+    run (p, left, right, bypassedIn);
+    auto processedLeft = inputLeft, processedRight = inputRight;
+    run (alwaysOn, processedLeft, processedRight, [] (int) { return false; });
 
+    constexpr size_t fadeLength = 220; // 5 ms
+    const auto block = static_cast<size_t> (GetParam().hostBlock);
+    size_t lastSwitch = 0;
+    int switches = 0;
     for (size_t i = 0; i < left.size(); ++i)
     {
-        const float expected = i < static_cast<size_t> (latency) ? 0.0f : input[i - static_cast<size_t> (latency)];
-        ASSERT_NEAR (left[i], expected, 1.0e-5f) << "sample " << i;
-        ASSERT_NEAR (right[i], expected, 1.0e-5f) << "sample " << i;
+        const auto index = static_cast<int> (i / block);
+        const bool bypassed = bypassedIn (index);
+        if (i % block == 0 && index > 0 && bypassed != bypassedIn (index - 1))
+        {
+            lastSwitch = i;
+            ++switches;
+        }
+        const bool settled = switches == 0 || i - lastSwitch >= fadeLength;
+        for (auto [out, input, processed] : { std::tuple (&left, &inputLeft, &processedLeft), std::tuple (&right, &inputRight, &processedRight) })
+        {
+            const float dry = i < static_cast<size_t> (latency) ? 0.0f : (*input)[i - static_cast<size_t> (latency)];
+            const float wet = (*processed)[i];
+            if (settled)
+            {
+                ASSERT_NEAR ((*out)[i], bypassed ? dry : wet, 1.0e-5f) << "sample " << i;
+            }
+            else
+            {
+                ASSERT_GE ((*out)[i], std::min (dry, wet) - 1.0e-5f) << "sample " << i << ", fading";
+                ASSERT_LE ((*out)[i], std::max (dry, wet) + 1.0e-5f) << "sample " << i << ", fading";
+            }
+        }
+    }
+    EXPECT_GE (switches, 4);
+    if (GetParam().minimumPhase)
+    {
+        EXPECT_GT (maxDifference (processedLeft, inputLeft), 0.1f) << "the processed signal is not the dry one";
     }
 }
 

@@ -1,36 +1,9 @@
 #include "EditorHarness.h"
 
-#include "plugin/StereoProcessor.h"
-
 #include <gtest/gtest.h>
 
 using namespace editortest;
 using Rect = juce::Rectangle<int>;
-
-TEST (EditorLayout, PluginEditorPlacesGridMeterAndPowerButton)
-{
-    StereoProcessor processor;
-    auto editor = makeEditor (processor, processor.apvts, pluginSlots());
-
-    EXPECT_EQ (editor->getMeterBounds(), Rect (942, 66, 22, 468));
-    EXPECT_EQ (editor->getPowerButton()->getBounds(), Rect (812, 11, 98, 24));
-
-    auto& w1 = control (*editor, "w1");
-    EXPECT_EQ (w1.label.getBounds(), Rect (190, 300, 104, 18));
-    EXPECT_EQ (w1.slider->getBounds(), Rect (190, 318, 104, 104));
-
-    auto& phase = control (*editor, "phase");
-    EXPECT_EQ (phase.button->getBounds(), Rect (612, 482, 92, 28));
-    EXPECT_EQ (phase.label.getBounds(), Rect (606, 460, 104, 18));
-
-    const Rect grid (190, 48, 728, 504);
-    for (auto* c : editor->controls)
-        for (juce::Component* part : { (juce::Component*) &c->label, (juce::Component*) c->slider.get(), (juce::Component*) c->button.get() })
-            if (part != nullptr)
-            {
-                EXPECT_TRUE (grid.contains (part->getBounds())) << c->paramId;
-            }
-}
 
 TEST (EditorLayout, EachControlKindSitsAtItsPlaceInTheCell)
 {

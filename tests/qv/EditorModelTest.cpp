@@ -1,48 +1,8 @@
 #include "EditorHarness.h"
 
-#include "plugin/StereoProcessor.h"
-
 #include <gtest/gtest.h>
 
 using namespace editortest;
-
-TEST (EditorModel, PluginSlotListBuildsSevenColumnsOfFourRows)
-{
-    StereoProcessor processor;
-    auto editor = makeEditor (processor, processor.apvts, pluginSlots());
-
-    EXPECT_EQ (editor->getNumColumns(), 7);
-    EXPECT_EQ (editor->getWidth(), 988);
-    EXPECT_EQ (editor->getHeight(), 560);
-    EXPECT_TRUE (editor->getSections().empty());
-    EXPECT_TRUE (editor->getGroups().empty());
-    ASSERT_NE (editor->getPowerButton(), nullptr);
-    EXPECT_EQ (editor->getPowerButton()->getButtonText(), "BYPASS");
-
-    const char* knobs[] = { "w1", "w2", "w3", "w4", "stereoize", "rotate", "out", "mix1", "mix2", "mix3", "mix4" };
-    ASSERT_EQ (editor->controls.size(), 13);
-    for (int i = 0; i < 13; ++i)
-    {
-        const auto& c = *editor->controls[i];
-        SCOPED_TRACE (c.paramId);
-        EXPECT_EQ (c.x, (i % 7) * 104);
-        EXPECT_EQ (c.y, 252 + (i / 7) * 126);
-        EXPECT_EQ (c.height, 122);
-        const bool knob = i < 11;
-        if (knob)
-        {
-            EXPECT_EQ (c.paramId, knobs[i]);
-        }
-        EXPECT_EQ (c.slider != nullptr, knob);
-        EXPECT_EQ (c.button != nullptr, ! knob);
-        EXPECT_EQ (c.combo, nullptr);
-        EXPECT_FALSE (c.dormant || c.grouped || c.hasStatusButton);
-    }
-    EXPECT_EQ (editor->controls[11]->paramId, "phase");
-    EXPECT_EQ (editor->controls[12]->paramId, "mono");
-    EXPECT_EQ (control (*editor, "w2").label.getText(), "Low Mid");
-    EXPECT_EQ (control (*editor, "out").slider->getTextBoxPosition(), juce::Slider::TextBoxBelow);
-}
 
 TEST (EditorModel, ColumnsCountEveryCellTakingSlotUpToSeven)
 {
@@ -144,10 +104,20 @@ TEST (EditorModel, TearsDownCleanlyWithEveryControlKind)
     auto editor = makeEditor (processor, processor.apvts,
                               { "!on", "#S", "[gain", "phase]", "~tri", "abc", "=phase", "|level", "?gain", "gain>mute", "*R:gain" });
     EXPECT_EQ (&editor->getLookAndFeel(), &editor->controls[0]->slider->getLookAndFeel());
+    std::vector<juce::Component::SafePointer<juce::Component>> parts;
+    for (auto* c : editor->controls)
+        for (juce::Component* part : { (juce::Component*) c->slider.get(), (juce::Component*) c->button.get(), (juce::Component*) c->combo.get() })
+            if (part != nullptr)
+                parts.emplace_back (part);
+    ASSERT_EQ (parts.size(), 10u);
+
     editor.reset();
-    // The parameters no longer talk to anything that was deleted.
+    for (const auto& part : parts)
+        EXPECT_EQ (part.getComponent(), nullptr) << "every control went with the editor";
+    // The parameters no longer talk to anything that was deleted (a sanitizer run sees a touch),
+    // and still take their values.
     setPlain (processor.apvts, "phase", 1.0f);
     setPlain (processor.apvts, "mute", 1.0f);
     setPlain (processor.apvts, "on", 1.0f);
-    SUCCEED();
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("on")->load(), 1.0f);
 }

@@ -1,6 +1,5 @@
 #include "EditorHarness.h"
 
-#include "plugin/StereoProcessor.h"
 #include "qv/LatencyText.h"
 #include "qv/Palette.h"
 
@@ -12,30 +11,9 @@ using namespace editortest;
 
 namespace
 {
-    ::testing::AssertionResult near (juce::Colour actual, juce::Colour expected, int tolerance = 2)
-    {
-        const int d = std::max ({ std::abs (actual.getRed() - expected.getRed()),
-                                  std::abs (actual.getGreen() - expected.getGreen()),
-                                  std::abs (actual.getBlue() - expected.getBlue()) });
-        if (d <= tolerance)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << actual.toDisplayString (true) << " is not " << expected.toDisplayString (true);
-    }
-
     juce::Colour over (juce::Colour base, juce::Colour paint, int alpha)
     {
         return base.overlaidWith (paint.withAlpha ((juce::uint8) alpha));
-    }
-
-    // Bounding box of the pixels in `area` that differ from the background.
-    juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        juce::Rectangle<int> ink;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (! near (image.getPixelAt (x, y), qv::kBg, 0))
-                    ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
-        return ink;
     }
 
     juce::Image paintOnly (qv::Editor& editor)
@@ -68,53 +46,6 @@ TEST (EditorPaint, LatencyReadoutRoundsAsTheHeaderShowsIt)
     };
     for (const auto& c : cases)
         EXPECT_EQ (qv::latencyText (c.samples, c.rate), c.text) << c.samples << " @ " << c.rate;
-}
-
-TEST (EditorPaint, PluginEditorDrawsBackgroundLogoTitleAndMeter)
-{
-    StereoProcessor processor;
-    MeterFeed feed;
-    feed.source = [] { return 0.5f; };
-    feed.title = "Daredo";
-    feed.label = "Corr";
-    auto editor = makeEditor (processor, processor.apvts, pluginSlots(), feed);
-    editor->timerCallback();
-    const auto image = render (*editor);
-
-    if (const auto* path = std::getenv ("QV_EDITOR_SNAPSHOT"))
-    {
-        const juce::File file (path);
-        file.deleteFile();
-        if (auto stream = file.createOutputStream())
-            juce::PNGImageFormat().writeImageToStream (image, *stream);
-    }
-
-    EXPECT_TRUE (near (image.getPixelAt (950, 20), qv::kBg, 0));
-    EXPECT_TRUE (near (image.getPixelAt (600, 200), qv::kBg, 0));
-    // The knobs' value boxes take the editor's colours: no outline around "w1"'s box at (204, 404, 76, 18).
-    EXPECT_TRUE (near (image.getPixelAt (204, 410), qv::kBg, 0));
-
-    // The square logo is scaled to the left column's width and centred in its height.
-    const auto logoInk = inkBounds (image, { 0, 0, 190, 560 });
-    EXPECT_FALSE (logoInk.isEmpty());
-    EXPECT_TRUE (juce::Rectangle<int> (12, 197, 166, 166).contains (logoInk)) << logoInk.toString();
-
-    // The title in cyan at the left of the header band.
-    int titlePixels = 0;
-    for (int y = 0; y < 44; ++y)
-        for (int x = 198; x < 300; ++x)
-            titlePixels += near (image.getPixelAt (x, y), qv::kCyan, 30) ? 1 : 0;
-    EXPECT_GT (titlePixels, 20);
-
-    // Half-full meter: the bar hangs 234 px from the panel's top, the panel continues below it.
-    EXPECT_TRUE (near (image.getPixelAt (953, 100), qv::kCyan));
-    EXPECT_TRUE (near (image.getPixelAt (953, 296), qv::kCyan));
-    EXPECT_TRUE (near (image.getPixelAt (953, 306), qv::kPanel));
-    EXPECT_TRUE (near (image.getPixelAt (953, 500), qv::kPanel));
-    EXPECT_TRUE (near (image.getPixelAt (938, 300), qv::kBg, 0));
-    EXPECT_TRUE (near (image.getPixelAt (968, 300), qv::kBg, 0));
-    EXPECT_FALSE (inkBounds (image, { 918, 48, 70, 16 }).isEmpty());  // value text
-    EXPECT_FALSE (inkBounds (image, { 918, 536, 70, 16 }).isEmpty()); // caption
 }
 
 TEST (EditorPaint, MeterTextSplitsIntoValueAboveAndCaptionBelow)

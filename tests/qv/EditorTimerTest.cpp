@@ -1,7 +1,5 @@
 #include "EditorHarness.h"
 
-#include "plugin/StereoProcessor.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -26,50 +24,4 @@ TEST (EditorTimer, MeterRisesAtOnceAndFallsSmoothly)
         EXPECT_NEAR (editor->getMeterValue(), expected, 1e-5f) << "tick " << next;
     }
     EXPECT_EQ (next, readings.size());
-}
-
-TEST (EditorTimer, RepaintsTheMeterEveryTickAndTheHeaderUntilANewLatencyIsDrawn)
-{
-    StereoProcessor processor;
-    auto editor = makeEditor (processor, processor.apvts, pluginSlots());
-    editor->setVisible (true);
-    auto* recorder = new RepaintRecorder();
-    editor->setCachedComponentImage (recorder);
-
-    // The meter's region reaches 6 px past the right edge; the component clips it to itself.
-    const Rect meter = Rect (912, 44, 82, 512).getIntersection (editor->getLocalBounds());
-    const Rect header (0, 0, 988, 48);
-    auto tick = [&] {
-        recorder->areas.clear();
-        editor->timerCallback();
-        return recorder->areas;
-    };
-    auto drawn = [&] (Rect clip = Rect (0, 0, 988, 560)) {
-        juce::Image image (juce::Image::ARGB, 988, 560, true);
-        juce::Graphics g (image);
-        g.reduceClipRegion (clip);
-        editor->paint (g);
-    };
-
-    // Nothing has been drawn yet, so the header is still owed.
-    EXPECT_EQ (tick(), (std::vector<Rect> { header, meter }));
-    drawn();
-    EXPECT_EQ (tick(), (std::vector<Rect> { meter }));
-
-    processor.setLatencySamples (256);
-    EXPECT_EQ (tick(), (std::vector<Rect> { header, meter }));
-    EXPECT_EQ (tick(), (std::vector<Rect> { header, meter }));
-    drawn();
-    EXPECT_EQ (tick(), (std::vector<Rect> { meter }));
-
-    // The display and the meter repaint their own regions many times a second: such a paint
-    // does not show a new latency, so the header stays owed until one covers the readout.
-    processor.setLatencySamples (0);
-    drawn (Rect (192, 50, 724, 250));
-    drawn (meter);
-    EXPECT_EQ (tick(), (std::vector<Rect> { header, meter }));
-    drawn (header);
-    EXPECT_EQ (tick(), (std::vector<Rect> { meter }));
-
-    editor->setCachedComponentImage (nullptr);
 }

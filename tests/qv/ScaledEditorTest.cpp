@@ -1,4 +1,4 @@
-#include "plugin/StereoProcessor.h"
+#include "EditorHarness.h"
 #include "qv/Palette.h"
 #include "qv/ScaledEditor.h"
 
@@ -7,8 +7,10 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <linux/capability.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -23,10 +25,7 @@ namespace
     class ScaledEditorTest : public ::testing::Test
     {
     protected:
-        void SetUp() override { clearScaleFile(); }
-        void TearDown() override { clearScaleFile(); }
-
-        static void clearScaleFile() { qv::uiScaleFile().getParentDirectory().deleteRecursively(); }
+        void clearScaleFile() const { scaleFile.clear(); }
 
         static void writeScaleFile (const juce::String& text)
         {
@@ -49,30 +48,55 @@ namespace
             throw std::runtime_error ("no size button");
         }
 
-        StereoProcessor processor;
+        editortest::PrivateScaleFile scaleFile;
+        editortest::TestProcessor processor;
         FixedContent* content = nullptr;
     };
 
-    // Runs `call` on a thread of its own and gives its result, or nothing when it has not returned
-    // within seconds, as a call stuck on a pipe never would. A stuck thread is left to the process.
+    // Root reads any file whatever its permissions, through two capabilities. Linux keeps
+    // capabilities per thread: without these two, this thread is held to a file's permissions
+    // like any user's, and a test run as root (as CI runs) still sees a file it may not read.
+    bool dropPermissionOverrides() noexcept
+    {
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] {};
+        if (syscall (SYS_capget, &header, data) != 0)
+            return false;
+        for (int capability : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH })
+            data[CAP_TO_INDEX (capability)].effective &= ~CAP_TO_MASK (capability);
+        return syscall (SYS_capset, &header, data) == 0;
+    }
+
+    // Runs `call` on a thread of its own, held to file permissions, and gives its result, or
+    // nothing when it has not returned within seconds, as a call stuck on a pipe never would. A
+    // stuck thread is left to the process.
     template <typename Call>
     auto resultInTime (Call call) -> std::optional<decltype (call())>
     {
         auto task = std::make_shared<std::packaged_task<decltype (call())()>> (std::move (call));
         auto result = task->get_future();
-        std::thread ([task] { (*task)(); }).detach();
+        std::thread ([task] {
+            if (! dropPermissionOverrides())
+                std::abort();
+            (*task)();
+        }).detach();
         if (result.wait_for (std::chrono::seconds (5)) != std::future_status::ready)
             return std::nullopt;
         return result.get();
     }
 }
 
-TEST_F (ScaledEditorTest, TheScaleFileLivesInTheUsersApplicationData)
+TEST_F (ScaledEditorTest, TheScaleFileLivesInTheUsersApplicationDataUnlessPutElsewhere)
 {
-    const auto expected = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                              .getChildFile ("Application Support/Quorvane Audio/window-size.txt");
-    EXPECT_EQ (qv::uiScaleFile(), expected);
-    EXPECT_TRUE (qv::uiScaleFile().isAChildOf (juce::File (std::getenv ("HOME")))) << "tests must stay in their own home";
+    const auto usual = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                           .getChildFile ("Application Support/Quorvane Audio/window-size.txt");
+    EXPECT_EQ (qv::defaultUiScaleFile(), usual);
+    EXPECT_EQ (qv::uiScaleFile(), scaleFile.file()) << "this test's own file";
+    EXPECT_FALSE (scaleFile.file().isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
+
+    qv::setUiScaleFile ({});
+    EXPECT_EQ (qv::uiScaleFile(), usual);
+    qv::setUiScaleFile (scaleFile.file());
 }
 
 TEST_F (ScaledEditorTest, OpensWithoutAFileAtFullSize)
@@ -205,24 +229,18 @@ TEST_F (ScaledEditorTest, ReadsOnlyARegularFileAndNeverBlocks)
         const char* name;
         std::function<bool()> make;
         float scale;
-        bool deniedByPermissions;
     };
     const Case cases[] = {
-        { "a pipe", [&] { return makePipe (file); }, 1.0f, false },
-        { "a link to a pipe", [&] { return makePipe (pipe) && linkTo (pipe); }, 1.0f, false },
-        { "a link to /dev/zero", [&] { return linkTo (juce::File ("/dev/zero")); }, 1.0f, false },
-        { "a link to a file holding 85", [&] { return text.replaceWithText ("85") && linkTo (text); }, 0.85f, false },
+        { "a pipe", [&] { return makePipe (file); }, 1.0f },
+        { "a link to a pipe", [&] { return makePipe (pipe) && linkTo (pipe); }, 1.0f },
+        { "a link to /dev/zero", [&] { return linkTo (juce::File ("/dev/zero")); }, 1.0f },
+        { "a link to a file holding 85", [&] { return text.replaceWithText ("85") && linkTo (text); }, 0.85f },
         { "a file holding 85 nobody may read",
-          [&] { return file.replaceWithText ("85") && chmod (file.getFullPathName().toRawUTF8(), 0) == 0; },
-          1.0f, true },
+          [&] { return file.replaceWithText ("85") && chmod (file.getFullPathName().toRawUTF8(), 0) == 0; }, 1.0f },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        // Permissions do not stop root from reading: the row would only say so.
-        if (c.deniedByPermissions && geteuid() == 0)
-            continue;
-
         clearScaleFile();
         ASSERT_TRUE (folder.createDirectory());
         ASSERT_TRUE (c.make());

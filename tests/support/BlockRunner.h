@@ -12,11 +12,15 @@ struct BlockRunner
 {
     explicit BlockRunner (int blockSize) : block (blockSize) {}
 
-    void run (Signals::Signal& left, Signals::Signal& right)
+    void run (Signals::Signal& left, Signals::Signal& right) { run (left, right, 0, left.size()); }
+
+    // The stretch of `length` samples from `from` on, in place.
+    void run (Signals::Signal& left, Signals::Signal& right, size_t from, size_t length)
     {
-        for (size_t start = 0; start < left.size(); start += static_cast<size_t> (block))
+        const size_t end = std::min (from + length, left.size());
+        for (size_t start = from; start < end; start += static_cast<size_t> (block))
         {
-            const int n = static_cast<int> (std::min (left.size() - start, static_cast<size_t> (block)));
+            const int n = static_cast<int> (std::min (end - start, static_cast<size_t> (block)));
             static_cast<Derived&> (*this).processBlock (left.data() + start, right.data() + start, n);
         }
     }

@@ -1,6 +1,8 @@
 #include "EditorHarness.h"
 
 #include "BinaryData.h"
+#include "qv/Palette.h"
+#include "qv/ScaledEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -46,18 +48,29 @@ namespace editortest
                                           feed.label, feed.source, 1.0f, feed.text));
     }
 
-    juce::StringArray pluginSlots()
-    {
-        juce::StringArray slots { "!bypass" };
-        for (int i = 0; i < 14; ++i)
-            slots.add ("_");
-        slots.addArray ({ "w1", "w2", "w3", "w4", "stereoize", "rotate", "out", "mix1", "mix2", "mix3", "mix4", "phase", "mono" });
-        return slots;
-    }
-
     juce::Image render (juce::Component& component)
     {
         return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    }
+
+    ::testing::AssertionResult near (juce::Colour actual, juce::Colour expected, int tolerance)
+    {
+        const int d = std::max ({ std::abs (actual.getRed() - expected.getRed()),
+                                  std::abs (actual.getGreen() - expected.getGreen()),
+                                  std::abs (actual.getBlue() - expected.getBlue()) });
+        if (d <= tolerance)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << actual.toDisplayString (true) << " is not " << expected.toDisplayString (true);
+    }
+
+    juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        juce::Rectangle<int> ink;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (! near (image.getPixelAt (x, y), qv::kBg, 0))
+                    ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+        return ink;
     }
 
     qv::Editor::Control& control (qv::Editor& editor, const juce::String& paramId)
@@ -97,4 +110,17 @@ namespace editortest
     {
         return state.getParameter (id)->getParameterIndex();
     }
+
+    PrivateScaleFile::PrivateScaleFile() : location (folder.getFile().getChildFile ("window-size.txt"))
+    {
+        qv::setUiScaleFile (location);
+    }
+
+    PrivateScaleFile::~PrivateScaleFile()
+    {
+        qv::setUiScaleFile ({});
+        clear();
+    }
+
+    void PrivateScaleFile::clear() const { (void) location.getParentDirectory().deleteRecursively(); }
 }

@@ -2,6 +2,8 @@
 
 #include "qv/Editor.h"
 
+#include <gtest/gtest.h>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -58,10 +60,13 @@ namespace editortest
     EditorPtr makeEditor (juce::AudioProcessor&, juce::AudioProcessorValueTreeState&, const juce::StringArray& slots,
                           MeterFeed feed = {});
 
-    // The plug-in's own slot list: a power button, two rows kept free, then the knobs and switches.
-    juce::StringArray pluginSlots();
-
     juce::Image render (juce::Component&);
+
+    // Whether two colours differ by at most `tolerance` in each of red, green and blue.
+    ::testing::AssertionResult near (juce::Colour actual, juce::Colour expected, int tolerance = 2);
+
+    // Bounding box of the pixels in `area` that differ from the window's background.
+    juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area);
 
     // Finds a grid control by its parameter id; fails the test when there is none.
     qv::Editor::Control& control (qv::Editor&, const juce::String& paramId);
@@ -115,4 +120,23 @@ namespace editortest
     };
 
     int parameterIndex (juce::AudioProcessorValueTreeState&, const juce::String& id);
+
+    // The window-scale file in a folder of its own while this lives, empty to begin with, so
+    // that a test neither reads nor writes a user's own file and starts from none.
+    class PrivateScaleFile
+    {
+    public:
+        PrivateScaleFile();
+        ~PrivateScaleFile();
+        PrivateScaleFile (const PrivateScaleFile&) = delete;
+        PrivateScaleFile& operator= (const PrivateScaleFile&) = delete;
+
+        const juce::File& file() const noexcept { return location; }
+        // Removes whatever stands in the file's folder, the folder too.
+        void clear() const;
+
+    private:
+        juce::TemporaryFile folder;
+        juce::File location;
+    };
 }
