@@ -29,13 +29,13 @@ void SchroederAllpass::process (float* samples, int numSamples) noexcept
 {
     if (line.empty())
         return; // not prepared: there is no line to run round
-    auto remaining = static_cast<std::size_t> (numSamples);
-    writtenSinceCheck = std::min (writtenSinceCheck + remaining, line.size());
-    while (remaining > 0)
-    {
-        const std::size_t run = std::min (remaining, line.size() - index);
-        float* const delayed = line.data() + index;
-        InstructionSets::runLoops (instructions, [&]() DAREDO_ALWAYS_INLINE {
+    InstructionSets::runLoops (instructions, [&]() DAREDO_ALWAYS_INLINE {
+        auto remaining = static_cast<std::size_t> (numSamples);
+        writtenSinceCheck = std::min (writtenSinceCheck + remaining, line.size());
+        while (remaining > 0)
+        {
+            const std::size_t run = std::min (remaining, line.size() - index);
+            float* const delayed = line.data() + index;
             for (std::size_t i = 0; i < run; ++i)
             {
                 const float input = samples[i];
@@ -43,26 +43,25 @@ void SchroederAllpass::process (float* samples, int numSamples) noexcept
                 delayed[i] = input + gain * output;
                 samples[i] = output;
             }
-        });
-        samples += run;
-        remaining -= run;
-        index += run;
-        if (index == line.size())
-            index = 0;
-    }
+            samples += run;
+            remaining -= run;
+            index += run;
+            if (index == line.size())
+                index = 0;
+        }
+    });
 }
 
 void SchroederAllpass::clearIfNotFinite() noexcept
 {
-    // The samples written last end just before the write position, and may wrap round.
-    const std::size_t count = writtenSinceCheck;
-    writtenSinceCheck = 0;
-    const std::size_t unwrapped = std::min (count, index);
-    bool finite = true;
     InstructionSets::runLoops (instructions, [&]() DAREDO_ALWAYS_INLINE {
-        finite = FiniteSamples::all (line.data() + index - unwrapped, unwrapped)
-                 && FiniteSamples::all (line.data() + line.size() - (count - unwrapped), count - unwrapped);
+        // The samples written last end just before the write position, and may wrap round.
+        const std::size_t count = writtenSinceCheck;
+        writtenSinceCheck = 0;
+        const std::size_t unwrapped = std::min (count, index);
+        const bool finite = FiniteSamples::all (line.data() + index - unwrapped, unwrapped)
+                            && FiniteSamples::all (line.data() + line.size() - (count - unwrapped), count - unwrapped);
+        if (! finite)
+            std::fill (line.begin(), line.end(), 0.0f);
     });
-    if (! finite)
-        std::fill (line.begin(), line.end(), 0.0f);
 }

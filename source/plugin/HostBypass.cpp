@@ -20,11 +20,11 @@ void HostBypass::prepare (int maxDelay, int maxBlock, int fadeSamples)
 void HostBypass::capture (const float* inputLeft, const float* inputRight, int numSamples) noexcept
 {
     blockStart = writePosition;
-    // In at most two stretches, the second from the start of the ring, each a plain loop.
-    for (size_t done = 0; done < static_cast<size_t> (numSamples);)
-    {
-        const size_t length = std::min (static_cast<size_t> (numSamples) - done, left.size() - writePosition);
-        InstructionSets::runLoops (instructions, [&]() DAREDO_ALWAYS_INLINE {
+    InstructionSets::runLoops (instructions, [&]() DAREDO_ALWAYS_INLINE {
+        // In at most two stretches, the second from the start of the ring, each a plain loop.
+        for (size_t done = 0; done < static_cast<size_t> (numSamples);)
+        {
+            const size_t length = std::min (static_cast<size_t> (numSamples) - done, left.size() - writePosition);
             float* __restrict toLeft = left.data() + writePosition;
             float* __restrict toRight = right.data() + writePosition;
             for (size_t i = 0; i < length; ++i)
@@ -32,12 +32,12 @@ void HostBypass::capture (const float* inputLeft, const float* inputRight, int n
                 toLeft[i] = FiniteSamples::finiteOrSilent (inputLeft[done + i]);
                 toRight[i] = FiniteSamples::finiteOrSilent (inputRight[done + i]);
             }
-        });
-        done += length;
-        writePosition += length;
-        if (writePosition == left.size())
-            writePosition = 0;
-    }
+            done += length;
+            writePosition += length;
+            if (writePosition == left.size())
+                writePosition = 0;
+        }
+    });
 }
 
 void HostBypass::blend (float* outputLeft, float* outputRight, int numSamples, int delay, bool bypassed) noexcept
