@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 
 using namespace Signals;
@@ -218,6 +219,18 @@ TEST (StereoAnalysis, SilenceHasNoFigures)
         EXPECT_FALSE (figures.bands[0].correlation.has_value());
         EXPECT_FALSE (figures.bands[2].silent);
     }
+
+    // A NaN or an infinity in the input counts as silence, as in the chain: it poisons nothing.
+    auto damaged = noise (2 * second, 9), repaired = damaged;
+    for (const size_t at : { 100u, 30000u, 60001u })
+    {
+        damaged[at] = at == 100u ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+        repaired[at] = 0.0f;
+    }
+    const auto fromDamaged = analyse (damaged, repaired), fromRepaired = analyse (repaired, repaired);
+    EXPECT_EQ (fromDamaged.whole.correlation, fromRepaired.whole.correlation);
+    EXPECT_EQ (fromDamaged.bands[3].correlationMin, fromRepaired.bands[3].correlationMin);
+    EXPECT_EQ (fromDamaged.peak, fromRepaired.peak);
 
     // Shorter than a window, and empty: no short-term figures, and no crash.
     const auto brief = noise (second / 4, 3);
