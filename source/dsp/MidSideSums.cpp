@@ -1,0 +1,58 @@
+#include "MidSideSums.h"
+
+#include <algorithm>
+#include <cmath>
+
+void MidSideSums::add (const float* mid, const float* side, std::size_t stride, std::size_t count) noexcept
+{
+    double mm = midMid, ss = sideSide, ms = midSide;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const auto m = static_cast<double> (mid[stride * i]);
+        const auto s = static_cast<double> (side[stride * i]);
+        mm += m * m;
+        ss += s * s;
+        ms += m * s;
+    }
+    midMid = mm;
+    sideSide = ss;
+    midSide = ms;
+    frames += static_cast<std::int64_t> (count);
+}
+
+MidSideSums& MidSideSums::operator+= (const MidSideSums& other) noexcept
+{
+    midMid += other.midMid;
+    sideSide += other.sideSide;
+    midSide += other.midSide;
+    frames += other.frames;
+    return *this;
+}
+
+// Rounding can leave a channel that is silent a hair below zero.
+double MidSideSums::leftEnergy() const noexcept { return std::max (0.0, midMid + 2.0 * midSide + sideSide); }
+double MidSideSums::rightEnergy() const noexcept { return std::max (0.0, midMid - 2.0 * midSide + sideSide); }
+
+std::optional<double> MidSideSums::correlation() const noexcept
+{
+    const double left = leftEnergy(), right = rightEnergy();
+    if (left <= silentChannelRatio * right || right <= silentChannelRatio * left)
+        return std::nullopt; // also when both are zero
+    return std::clamp ((midMid - sideSide) / std::sqrt (left * right), -1.0, 1.0);
+}
+
+std::optional<double> MidSideSums::sideShare() const noexcept
+{
+    const double total = midMid + sideSide;
+    if (! (total > 0.0))
+        return std::nullopt;
+    return sideSide / total;
+}
+
+std::optional<double> MidSideSums::monoFoldDb() const noexcept
+{
+    const double total = midMid + sideSide;
+    if (! (total > 0.0))
+        return std::nullopt;
+    return std::max (10.0 * std::log10 (midMid / total), monoFoldFloorDb);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <ebur128.h>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+// Integrated loudness (ITU-R BS.1770-4, gated as EBU R128 has it) of a stereo signal and of its
+// mono fold, and its true peak, measured by libebur128 on the blocks it is fed.
+class LoudnessMeter
+{
+public:
+    // Empty where undefined: loudness with every block below the absolute gate (silence, a fold
+    // that cancels, a signal shorter than a block), a true peak of silence.
+    struct Figures
+    {
+        std::optional<double> loudnessLufs, monoLoudnessLufs, truePeakDbtp;
+    };
+
+    LoudnessMeter();
+    ~LoudnessMeter();
+
+    // Starts afresh. False when the library cannot measure at this rate; the figures then stay
+    // empty.
+    bool prepare (double sampleRate);
+
+    // Non-finite samples count as silence, as in the analysis beside it.
+    void add (const float* left, const float* right, int numFrames);
+
+    Figures figures() const;
+
+private:
+    struct Release
+    {
+        void operator() (ebur128_state* state) const noexcept;
+    };
+    using State = std::unique_ptr<ebur128_state, Release>;
+    // The stereo signal, and its mid alone counted on both channels.
+    State stereo, mono;
+
+    static constexpr std::size_t chunk = 1024;
+    std::array<float, 2 * chunk> interleaved {};
+    std::array<float, chunk> mid {};
+};
