@@ -1,6 +1,6 @@
 #include "LoudnessMeter.h"
-#include "dsp/StereoAnalysis.h"
 #include "StereoNoise.h"
+#include "dsp/StereoAnalysis.h"
 
 #include <benchmark/benchmark.h>
 

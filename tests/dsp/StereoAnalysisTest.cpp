@@ -1,5 +1,5 @@
-#include "dsp/StereoAnalysis.h"
 #include "TestImager.h"
+#include "dsp/StereoAnalysis.h"
 
 #include <gtest/gtest.h>
 
