@@ -9,6 +9,9 @@ namespace MinimumPhaseAvx
     namespace
     {
         using Wide = __m256;
+        // One AVX register holds two of the baseline's filters.
+        static_assert (InstructionSets::floatLanes (InstructionSet::avx) == 2 * InstructionSets::floatLanes (InstructionSet::baseline));
+        static_assert (InstructionSets::floatLanes (InstructionSet::baseline) == static_cast<int> (FloatLanes::size));
 
         // Two four-lane filters side by side: the lower half of every register is one filter,
         // the upper half the other.
