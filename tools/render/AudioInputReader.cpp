@@ -35,6 +35,8 @@ void AudioInputReader::open (const StreamOpener& openStream)
     layout = source->layout;
     if (auto why = checkLayout(); why.isNotEmpty())
         return refuse (why);
+    if (auto why = source->whyUnreadable(); why.isNotEmpty())
+        return refuse (why);
 
     // Some encoders leave a FLAC file's length out of its header; it is then counted by reading
     // the file through once, as the frames are needed before the first block.

@@ -43,7 +43,9 @@ FlacFrameSource::FlacFrameSource (juce::InputStream& input) : stream (input)
     }
 
     FLAC__stream_decoder_process_until_end_of_metadata (decoder);
-    if (failure.kind == Failure::none && ! hasStreamInfo)
+    if (suspected.kind != Failure::none)
+        fail (suspected.kind, suspected.reason);
+    if (! hasStreamInfo)
         fail (Failure::damaged, "its stream information is missing");
 }
 
@@ -163,6 +165,8 @@ FLAC__StreamDecoderWriteStatus FlacFrameSource::writeFrame (const FLAC__StreamDe
                                                             const FLAC__int32* const samples[], void* self)
 {
     auto& source = *static_cast<FlacFrameSource*> (self);
+    if (source.suspected.kind != Failure::none && source.failure.kind == Failure::none)
+        source.failure = source.suspected;
     if (source.failure.kind != Failure::none)
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     return source.takeFrame (*decodedFrame, samples);
@@ -187,5 +191,7 @@ void FlacFrameSource::takeMetadata (const FLAC__StreamDecoder*, const FLAC__Stre
 
 void FlacFrameSource::takeError (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* self)
 {
-    static_cast<FlacFrameSource*> (self)->fail (Failure::damaged, describe (status));
+    auto& source = *static_cast<FlacFrameSource*> (self);
+    if (source.suspected.kind == Failure::none)
+        source.suspected = { Failure::damaged, source.decoded, describe (status) };
 }

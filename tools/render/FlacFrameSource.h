@@ -8,7 +8,7 @@
 
 // FLAC through libFLAC's stream decoder, one frame after another. The decoder is given no way to
 // seek, so nothing in the file can send it searching; every frame must follow the one before it
-// and pass its checksums, and the first that does not ends the reading.
+// and pass its checksums, and the first that does not ends the reading with a failure.
 class FlacFrameSource : public FrameSource
 {
 public:
@@ -44,4 +44,8 @@ private:
     int frameLength = 0, frameRead = 0;
 
     juce::int64 decoded = 0, firstFrame = -1, bytesRead = 0;
+
+    // An error the decoder reported, which stands once another frame follows it. When the stream
+    // ends first, the error was the file's end cutting a frame short, and reading just ends there.
+    Failure suspected;
 };

@@ -36,8 +36,12 @@ public:
 
     virtual ~FrameSource() = default;
 
+    // Why this decoder cannot read the file it opened, once its channels and rate were found
+    // usable; empty when it can.
+    virtual juce::String whyUnreadable() const { return {}; }
+
     // The frames the file holds as far as can be told before reading it (its size, for plain
-    // sample data), at most the declared number. Asked only once the layout has been found usable.
+    // sample data), at most the declared number. Asked only once the file was found readable.
     virtual juce::int64 framesHeld() { return layout.declaredFrames; }
 
     // Decodes the next frames into channels [0, numChannels); returns how many. Fewer than asked

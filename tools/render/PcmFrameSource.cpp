@@ -23,6 +23,18 @@ PcmFrameSource::PcmFrameSource (std::unique_ptr<juce::AudioFormatReader> formatR
     layout.declaredFrames = reader->lengthInSamples;
 }
 
+juce::String PcmFrameSource::whyUnreadable() const
+{
+    // The framework's readers convert only these sample sizes. Any other is read as silence, or
+    // never read at all where a frame outgrows the reader's buffer (it then waits for ever for
+    // a frame that never fits).
+    const auto bits = layout.bitsPerSample;
+    const auto readable = layout.floatingPoint ? bits == 32 : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    if (! readable)
+        return "holds " + juce::String (bits) + "-bit " + (layout.floatingPoint ? "floating-point " : "") + "samples, which cannot be read";
+    return {};
+}
+
 juce::int64 PcmFrameSource::framesHeld()
 {
     held = StoredLength::framesHeld (*reader);

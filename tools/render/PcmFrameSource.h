@@ -11,6 +11,7 @@ public:
     // A source for the stream when it holds a WAV or AIFF file the framework can read; else null.
     static std::unique_ptr<PcmFrameSource> open (std::unique_ptr<juce::InputStream> stream);
 
+    juce::String whyUnreadable() const override;
     juce::int64 framesHeld() override;
     int read (float* const* channels, int numFrames) override;
 
