@@ -3,6 +3,7 @@
 #include "FlacFrameSource.h"
 #include "PathKind.h"
 #include "PcmFrameSource.h"
+#include "WaveChannels.h"
 
 AudioInputReader::AudioInputReader (const juce::File& file) : name (file.getFullPathName().quoted())
 {
@@ -14,10 +15,10 @@ AudioInputReader::AudioInputReader (const juce::File& file) : name (file.getFull
     open ([file] { return std::unique_ptr<juce::InputStream> (file.createInputStream()); });
 }
 
-AudioInputReader::AudioInputReader (const void* data, size_t size, const juce::String& streamName) : name (streamName.quoted())
+AudioInputReader::AudioInputReader (const void* data, size_t size, const juce::String& streamName) : name (streamName.quoted()),
+                                                                                                     bytes (data, size)
 {
-    juce::MemoryBlock bytes (data, size);
-    open ([bytes] { return std::make_unique<juce::MemoryInputStream> (bytes, true); });
+    open ([this] { return std::make_unique<juce::MemoryInputStream> (bytes.getData(), bytes.getSize(), false); });
 }
 
 AudioInputReader::~AudioInputReader() = default;
@@ -67,6 +68,14 @@ std::unique_ptr<FrameSource> AudioInputReader::openSource (const StreamOpener& o
         stream = std::move (input);
         return std::make_unique<FlacFrameSource> (*stream);
     }
+
+    const auto channels = WaveChannels::largestDeclared (*input);
+    input->setPosition (0);
+    if (channels > maxChannels)
+    {
+        refuse (tooManyChannels (channels));
+        return nullptr;
+    }
     return PcmFrameSource::open (std::move (input));
 }
 
@@ -91,7 +100,7 @@ juce::int64 AudioInputReader::countFlacFrames (const StreamOpener& openStream)
 juce::String AudioInputReader::checkLayout() const
 {
     if (layout.numChannels < 1 || layout.numChannels > maxChannels)
-        return "has " + juce::String (layout.numChannels) + " channels; only mono and stereo files can be processed";
+        return tooManyChannels (layout.numChannels);
     if (! (layout.sampleRate >= 8000.0 && layout.sampleRate <= 768000.0))
         return "has an unusable sample rate of " + juce::String (layout.sampleRate) + " Hz";
     if (layout.declaredFrames < 0)
@@ -127,6 +136,11 @@ int AudioInputReader::read (juce::AudioBuffer<float>& destination, int startFram
             break;
     }
     return got;
+}
+
+juce::String AudioInputReader::tooManyChannels (int channels)
+{
+    return "has " + juce::String (channels) + " channels; only mono and stereo files can be processed";
 }
 
 void AudioInputReader::refuse (const juce::String& why)

@@ -50,11 +50,13 @@ private:
     std::unique_ptr<FrameSource> openSource (const StreamOpener& openStream);
     juce::int64 countFlacFrames (const StreamOpener& openStream);
     juce::String checkLayout() const;
+    static juce::String tooManyChannels (int channels);
     void refuse (const juce::String& why);
     juce::String timeOf (juce::int64 frame) const;
     juce::String length (juce::int64 frames) const;
 
     juce::String name, reason;
+    juce::MemoryBlock bytes;                   // what a reader of bytes in memory reads
     std::unique_ptr<juce::InputStream> stream; // the one the source reads, where it does not own it
     std::unique_ptr<FrameSource> source;
     FrameSource::Layout layout;
