@@ -156,6 +156,8 @@ TEST (AudioInputReader, RefusesDamagedFilesWithTheReasonAndThePlace)
     const auto half = intact.getSize() / 2;
     juce::AiffAudioFormat aiff;
     const auto intactAiff = encode (aiff, noise (2, 4800, 3), 16);
+    juce::WavAudioFormat wav;
+    const auto intactWav = encode (wav, noise (1, 4800, 5), 16);
 
     struct Case
     {
@@ -173,6 +175,12 @@ TEST (AudioInputReader, RefusesDamagedFilesWithTheReasonAndThePlace)
         { "no stream information", intact, [] (auto& b) { b.removeSection (4, 38); }, "\"in\" is damaged: its stream information is missing" },
         { "an AIFF of 24000-bit samples", intactAiff, [] (auto& b) { static_cast<juce::uint8*> (b.getData())[26] = 0x5d, static_cast<juce::uint8*> (b.getData())[27] = 0xc0; },
           "\"in\" holds 24000-bit samples, which cannot be read" },
+        { "a WAV metadata chunk of 4 GB", intactWav, [] (auto& b) {
+             const char chunk[16] = { 'i', 'n', 's', 't', '\xf0', '\xff', '\xff', '\xff' };
+             b.append (chunk, sizeof (chunk));
+             static_cast<juce::uint32*> (b.getData())[1] += 16; // the RIFF size, so that the chunk is read
+         },
+          "\"in\" is damaged: its \"inst\" chunk runs past the end of the file" },
     };
 
     for (const auto& c : cases)

@@ -2,8 +2,8 @@
 
 #include "FlacFrameSource.h"
 #include "PathKind.h"
+#include "PcmChunks.h"
 #include "PcmFrameSource.h"
-#include "WaveChannels.h"
 
 AudioInputReader::AudioInputReader (const juce::File& file) : name (file.getFullPathName().quoted())
 {
@@ -69,13 +69,14 @@ std::unique_ptr<FrameSource> AudioInputReader::openSource (const StreamOpener& o
         return std::make_unique<FlacFrameSource> (*stream);
     }
 
-    const auto channels = WaveChannels::largestDeclared (*input);
+    const auto chunks = PcmChunks::inspect (*input);
     input->setPosition (0);
-    if (channels > maxChannels)
-    {
-        refuse (tooManyChannels (channels));
+    if (chunks.channels > maxChannels)
+        refuse (tooManyChannels (chunks.channels));
+    else if (chunks.problem.isNotEmpty())
+        refuse ("is damaged: " + chunks.problem);
+    if (reason.isNotEmpty())
         return nullptr;
-    }
     return PcmFrameSource::open (std::move (input));
 }
 
