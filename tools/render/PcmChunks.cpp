@@ -43,6 +43,15 @@ PcmChunks::Findings PcmChunks::inspect (juce::InputStream& stream)
             findings.channels = std::max (findings.channels, static_cast<int> (static_cast<juce::uint16> (channels)));
         }
 
+        // An AIFF marker or comment takes at least 8 bytes; the framework's reader goes through
+        // as many as the count says, file or no file (a second and more for each damaged count).
+        if (aiff && (is (id, "MARK") || is (id, "COMT")) && findings.problem.isEmpty())
+        {
+            const auto count = static_cast<juce::uint16> (stream.readShortBigEndian());
+            if (2 + 8 * static_cast<juce::int64> (count) > static_cast<juce::int64> (length))
+                findings.problem = describe (id, position) + " counts " + juce::String (count) + " entries, more than it has room for";
+        }
+
         // The sample data of a file cut short runs past its end too; that is measured later, with
         // the lengths in the message. The pad byte after an odd length is often left out.
         const auto chunkEnd = position + 8 + static_cast<juce::int64> (length);

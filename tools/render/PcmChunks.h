@@ -3,17 +3,18 @@
 #include <juce_core/juce_core.h>
 
 // A look at a WAV or AIFF file's chunks before the framework's reader sees them. That reader
-// takes a chunk's length on trust: it sets aside memory for the whole of a metadata chunk before
-// reading it (gigabytes, for a damaged length in a file of a few hundred bytes), and, given
-// thousands of channels with a channel mask that does not fit them, names every channel one by
-// one, which takes seconds. Such files are refused here instead.
+// takes what a chunk says on trust: it sets aside memory for the whole of a metadata chunk before
+// reading it (gigabytes, for a damaged length in a file of a few hundred bytes), goes through as
+// many AIFF markers and comments as a count says, and, given thousands of channels with a channel
+// mask that does not fit them, names every channel one by one; each of the last two takes
+// seconds for a few damaged bytes. Such files are refused here instead.
 class PcmChunks
 {
 public:
     struct Findings
     {
         int channels = 0;     // the largest count any format chunk declares
-        juce::String problem; // a chunk that runs past the end of the file; empty when none does
+        juce::String problem; // a chunk that runs past the end of the file or cannot hold what it counts; empty when none
     };
 
     // Empty findings when the stream holds neither a WAV nor an AIFF file.
