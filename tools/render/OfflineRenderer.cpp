@@ -33,7 +33,9 @@ OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor
         block.setSize (2, numFrames, false, false, true);
         if (! readBlock (input, block, numFrames))
         {
-            result.error = input.refusal();
+            // The reader says why whenever it stops short; an output cut short without a word
+            // would pass for a whole one.
+            result.error = input.refusal().isNotEmpty() ? input.refusal() : "reading the input stopped at frame " + juce::String (input.getPosition());
             break;
         }
         const auto fromInput = static_cast<int> (juce::jlimit<juce::int64> (0, numFrames, result.inputFrames - fed));
