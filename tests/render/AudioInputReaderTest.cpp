@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -175,6 +179,11 @@ TEST (AudioInputReader, RefusesDamagedFilesWithTheReasonAndThePlace)
         { "no stream information", intact, [] (auto& b) { b.removeSection (4, 38); }, "\"in\" is damaged: its stream information is missing" },
         { "an AIFF of 24000-bit samples", intactAiff, [] (auto& b) { static_cast<juce::uint8*> (b.getData())[26] = 0x5d, static_cast<juce::uint8*> (b.getData())[27] = 0xc0; },
           "\"in\" holds 24000-bit samples, which cannot be read" },
+        { "an AIFF without its sample data chunk", intactAiff, [] (auto& b) {
+             auto* data = static_cast<char*> (b.getData());
+             std::memcpy (std::search (data, data + b.getSize(), "SSND", "SSND" + 4), "SSN_", 4);
+         },
+          "\"in\" is damaged: its sample data is missing" },
         { "a WAV metadata chunk of 4 GB", intactWav, [] (auto& b) {
              const char chunk[16] = { 'i', 'n', 's', 't', '\xf0', '\xff', '\xff', '\xff' };
              b.append (chunk, sizeof (chunk));
@@ -196,6 +205,36 @@ TEST (AudioInputReader, RefusesDamagedFilesWithTheReasonAndThePlace)
             EXPECT_TRUE (isStartOf (read, original));
         }
     }
+}
+
+// Several files read at once, one reader per thread (as batch runs will), each give what they
+// give alone: no reader shares a buffer or decoder state with another.
+TEST (AudioInputReader, ReadersOnSeveralThreadsKeepToTheirOwnFiles)
+{
+    juce::FlacAudioFormat flac;
+    juce::WavAudioFormat wav;
+    std::vector<juce::MemoryBlock> files;
+    std::vector<juce::AudioBuffer<float>> expected;
+    for (int i = 0; i < 4; ++i)
+    {
+        files.push_back (encode (i % 2 == 0 ? static_cast<juce::AudioFormat&> (flac) : wav, noise (2, 30000 + 1000 * i, 10 + i), 24));
+        expected.push_back (frameworkReading (i % 2 == 0 ? static_cast<juce::AudioFormat&> (flac) : wav, files.back()));
+    }
+
+    std::vector<std::future<bool>> readings;
+    for (size_t i = 0; i < files.size(); ++i)
+        readings.push_back (std::async (std::launch::async, [&, i] {
+            bool same = true;
+            for (int round = 0; round < 10; ++round)
+            {
+                AudioInputReader reader (files[i].getData(), files[i].getSize(), "in");
+                const auto read = readAll (reader, 300 + static_cast<int> (i));
+                same = same && reader.refusal().isEmpty() && read.getNumSamples() == expected[i].getNumSamples() && isStartOf (read, expected[i]);
+            }
+            return same;
+        }));
+    for (auto& reading : readings)
+        EXPECT_TRUE (reading.get());
 }
 
 // Whatever random damage does to a FLAC file, reading ends, never yields more than the file held,

@@ -27,6 +27,7 @@ PcmChunks::Findings PcmChunks::inspect (juce::InputStream& stream)
 
     // Every chunk moves the walk on by at least its own header, so the file's end bounds it.
     Findings findings;
+    auto hasSampleData = false;
     const auto end = stream.getTotalLength();
     for (juce::int64 position = sizeof (header); position + 8 <= end;)
     {
@@ -54,10 +55,16 @@ PcmChunks::Findings PcmChunks::inspect (juce::InputStream& stream)
 
         // The sample data of a file cut short runs past its end too; that is measured later, with
         // the lengths in the message. The pad byte after an odd length is often left out.
+        const auto sampleData = is (id, wave ? "data" : "SSND");
         const auto chunkEnd = position + 8 + static_cast<juce::int64> (length);
-        if (chunkEnd > end && ! is (id, wave ? "data" : "SSND") && findings.problem.isEmpty())
+        if (chunkEnd > end && ! sampleData && findings.problem.isEmpty())
             findings.problem = describe (id, position) + " runs past the end of the file";
+        hasSampleData = hasSampleData || sampleData;
         position = chunkEnd + (length & 1);
     }
+
+    // Without it the framework's AIFF reader takes the file from its first byte for samples.
+    if (! hasSampleData && findings.problem.isEmpty())
+        findings.problem = "its sample data is missing";
     return findings;
 }
