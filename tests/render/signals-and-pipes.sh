@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the real daredo-render as a user would and stops it the ways a user does.
-#   signals-and-pipes.sh DAREDO_RENDER DAREDO_DEMO_SIGNAL
+#   signals-and-pipes.sh DAREDO_RENDER DAREDO_DEMO_SIGNAL NEVER_ANSWERING_READ
 set -u
 render=$1
 demo=$2
+never_answering=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -13,7 +14,7 @@ fail() {
     exit 1
 }
 
-leftovers() { ls -A | grep -v -x -e long.wav -e pipe.wav -e err.txt; }
+leftovers() { ls -A | grep -v -x -e long.wav -e pipe.wav -e err.txt -e never-answers.wav -e reading-blocked; }
 
 # A pipe as input is refused at once instead of waiting for a writer that never comes.
 mkfifo pipe.wav
@@ -38,5 +39,35 @@ for signal in INT TERM; do
     [ $rc -eq 130 ] || fail "SIG$signal: exit $rc, $(cat err.txt)"
     grep -q "interrupted" err.txt || fail "SIG$signal: $(cat err.txt)"
     [ -z "$(leftovers)" ] || fail "SIG$signal left behind: $(leftovers)"
+done
+# A read that never returns, as from a file system that stopped answering: the run cannot get
+# back to its own check between blocks, yet the first signal ends it within 2 s.
+"$demo" never-answers.wav 20 || fail "could not make the input"
+for signal in INT TERM; do
+    rm -f reading-blocked
+    LD_PRELOAD=$never_answering "$render" never-answers.wav out.wav --quiet 2> err.txt &
+    pid=$!
+    for _ in $(seq 1 600); do
+        [ -e reading-blocked ] && break
+        sleep 0.05
+    done
+    [ -e reading-blocked ] || fail "SIG$signal: the read never blocked: $(cat err.txt)"
+    start=$(date +%s%N)
+    kill -s "$signal" "$pid"
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.05
+    done
+    elapsed=$((($(date +%s%N) - start) / 1000000))
+    if kill -0 "$pid" 2> /dev/null; then
+        kill -s KILL "$pid"
+        fail "SIG$signal while a read hangs: still running after $elapsed ms"
+    fi
+    wait "$pid"
+    rc=$?
+    [ $rc -eq 130 ] || fail "SIG$signal while a read hangs: exit $rc, $(cat err.txt)"
+    [ $elapsed -lt 2000 ] || fail "SIG$signal while a read hangs: ended after $elapsed ms"
+    grep -q "interrupted: .*out.wav\" was not written" err.txt || fail "SIG$signal while a read hangs: $(cat err.txt)"
+    [ -z "$(leftovers)" ] || fail "SIG$signal while a read hangs left behind: $(leftovers)"
 done
 echo "signals and pipes end the run cleanly"

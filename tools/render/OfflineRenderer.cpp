@@ -1,16 +1,16 @@
 #include "OfflineRenderer.h"
 
-OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor, juce::AudioFormatReader& reader,
+OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor, AudioInputReader& input,
                                                  juce::AudioFormatWriter& writer, const Settings& settings)
 {
     Result result;
-    result.sampleRate = reader.sampleRate;
-    result.inputFrames = reader.lengthInSamples;
+    result.sampleRate = input.getSampleRate();
+    result.inputFrames = input.getLengthInFrames();
 
     const int blockSize = settings.blockSize;
     processor.setNonRealtime (true);
-    processor.setPlayConfigDetails (2, 2, reader.sampleRate, blockSize);
-    processor.prepareToPlay (reader.sampleRate, blockSize);
+    processor.setPlayConfigDetails (2, 2, result.sampleRate, blockSize);
+    processor.prepareToPlay (result.sampleRate, blockSize);
     result.latency = processor.getLatencySamples();
 
     // The processor's output is `latency` samples behind its input: feed that much silence
@@ -19,7 +19,6 @@ OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor
     const juce::int64 toDrop = settings.keepLatency ? 0 : result.latency;
 
     juce::AudioBuffer<float> block (2, blockSize);
-    juce::AudioBuffer<float> scratch (static_cast<int> (reader.numChannels), blockSize);
     juce::MidiBuffer midi;
 
     for (juce::int64 fed = 0; fed < totalFed;)
@@ -32,9 +31,11 @@ OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor
 
         const auto numFrames = static_cast<int> (std::min<juce::int64> (blockSize, totalFed - fed));
         block.setSize (2, numFrames, false, false, true);
-        if (! readBlock (reader, scratch, block, fed, numFrames))
+        if (! readBlock (input, block, numFrames))
         {
-            result.error = "reading the input failed at sample " + juce::String (fed);
+            // The reader says why whenever it stops short; an output cut short without a word
+            // would pass for a whole one.
+            result.error = input.refusal().isNotEmpty() ? input.refusal() : "reading the input stopped at frame " + juce::String (input.getPosition());
             break;
         }
         const auto fromInput = static_cast<int> (juce::jlimit<juce::int64> (0, numFrames, result.inputFrames - fed));
@@ -64,20 +65,15 @@ OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor
     return result;
 }
 
-bool OfflineRenderer::readBlock (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& scratch,
-                                 juce::AudioBuffer<float>& block, juce::int64 position, int numFrames)
+bool OfflineRenderer::readBlock (AudioInputReader& input, juce::AudioBuffer<float>& block, int numFrames)
 {
     block.clear();
-    const auto available = static_cast<int> (juce::jlimit<juce::int64> (0, numFrames, reader.lengthInSamples - position));
-    if (available == 0)
-        return true;
-
-    if (! reader.read (&scratch, 0, available, position, true, true))
+    const auto available = static_cast<int> (juce::jlimit<juce::int64> (0, numFrames, input.getLengthInFrames() - input.getPosition()));
+    if (input.read (block, 0, available) != available)
         return false;
 
     // A mono file feeds the same signal to both channels, as a mono track does on a stereo insert.
-    const int lastSourceChannel = scratch.getNumChannels() - 1;
-    for (int channel = 0; channel < 2; ++channel)
-        block.copyFrom (channel, 0, scratch, std::min (channel, lastSourceChannel), 0, available);
+    if (input.getNumChannels() == 1)
+        block.copyFrom (1, 0, block, 0, 0, available);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "AudioInputReader.h"
 #include "LevelTally.h"
 
 #include <atomic>
@@ -39,10 +40,10 @@ public:
     // Polled between blocks; when it becomes true, rendering stops with `cancelled` set.
     const std::atomic<bool>* cancelRequested = nullptr;
 
-    Result render (juce::AudioProcessor& processor, juce::AudioFormatReader& reader,
+    // Reading stops at the input's first refusal, which becomes the result's error.
+    Result render (juce::AudioProcessor& processor, AudioInputReader& input,
                    juce::AudioFormatWriter& writer, const Settings& settings);
 
 private:
-    static bool readBlock (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& scratch,
-                           juce::AudioBuffer<float>& block, juce::int64 position, int numFrames);
+    static bool readBlock (AudioInputReader& input, juce::AudioBuffer<float>& block, int numFrames);
 };

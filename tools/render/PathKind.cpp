@@ -13,7 +13,7 @@ PathKind::Kind PathKind::of (const juce::File& path)
     if (S_ISDIR (info.st_mode))
         return folder;
     if (S_ISFIFO (info.st_mode))
-        return pipe;
+        return namedPipe;
     if (S_ISCHR (info.st_mode) || S_ISBLK (info.st_mode))
         return device;
     return otherKind;
@@ -29,7 +29,7 @@ juce::String PathKind::describe (Kind kind)
             return "a file";
         case folder:
             return "a folder";
-        case pipe:
+        case namedPipe:
             return "a pipe";
         case device:
             return "a device";
@@ -48,7 +48,7 @@ juce::String PathKind::whyUnreadable (const juce::String& what, const juce::File
             return {};
         case missing:
             return named + " does not exist";
-        case pipe:
+        case namedPipe:
             return named + " cannot be read from a pipe; save it to a file first";
         case folder:
         case device:

@@ -13,7 +13,7 @@ public:
         missing,
         regularFile,
         folder,
-        pipe,
+        namedPipe, // not "pipe": that name is the system call's
         device,
         otherKind
     };

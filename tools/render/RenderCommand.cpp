@@ -1,6 +1,7 @@
 #include "RenderCommand.h"
 
 #include "AudioFiles.h"
+#include "AudioInputReader.h"
 #include "FactoryPresets.h"
 #include "FileIdentity.h"
 #include "OfflineRenderer.h"
@@ -150,27 +151,27 @@ int RenderCommand::configure (StereoProcessor& processor)
 
 int RenderCommand::renderFile (StereoProcessor& processor, const juce::File& input, const juce::File& output)
 {
+    AudioInputReader reader (input);
+    if (reader.refusal().isNotEmpty())
+        return fail (failed, reader.refusal());
+
     AudioFiles files;
     juce::String error;
-    auto reader = files.openInput (input, error);
-    if (reader == nullptr)
-        return fail (failed, error);
-
     SafeFileWriter target (output);
     auto stream = std::make_unique<juce::FileOutputStream> (target.temporaryFile());
     if (! stream->openedOk())
         return fail (failed, target.cannotWrite());
-    auto writer = files.createOutput (output, std::move (stream), reader->sampleRate, reader->usesFloatingPointData, error);
+    auto writer = files.createOutput (output, std::move (stream), reader.getSampleRate(), reader.usesFloatingPointData(), error);
     if (writer == nullptr)
         return fail (failed, error);
 
-    const auto seconds = static_cast<double> (reader->lengthInSamples) / reader->sampleRate;
+    const auto seconds = static_cast<double> (reader.getLengthInFrames()) / reader.getSampleRate();
     ProgressBar progress (err, showProgress && ! arguments.quiet && seconds > minimumSecondsForProgress);
 
     OfflineRenderer renderer;
     renderer.cancelRequested = cancelRequested;
     renderer.onProgress = [&progress] (double fraction) { progress.update (fraction); };
-    const auto result = renderer.render (processor, *reader, *writer, { arguments.blockSize, arguments.keepLatency });
+    const auto result = renderer.render (processor, reader, *writer, { arguments.blockSize, arguments.keepLatency });
     progress.finish();
 
     const auto notWritten = "; " + output.getFullPathName().quoted() + " was not written";

@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 SafeFileWriter::SafeFileWriter (const juce::File& targetFile) : target (targetFile),
-                                                                temporary (targetFile, juce::TemporaryFile::useHiddenFile)
+                                                                temporary (targetFile, juce::TemporaryFile::useHiddenFile),
+                                                                pending (temporary.getFile(), targetFile)
 {
 }
 

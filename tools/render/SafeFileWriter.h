@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PendingFiles.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -7,7 +9,8 @@
 // Lets a file be written in full before anyone sees it: the content goes to a temporary file
 // in the target's folder (so the final rename stays on one file system) and replaces the
 // target only on commit. Until then, and on every failure, the target is untouched and the
-// temporary file is removed.
+// temporary file is removed, even when the program is made to end while it is stuck
+// (PendingFiles).
 class SafeFileWriter
 {
 public:
@@ -32,4 +35,5 @@ public:
 private:
     juce::File target;
     juce::TemporaryFile temporary;
+    PendingFiles::Entry pending;
 };

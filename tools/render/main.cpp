@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "InterruptDeadline.h"
 #include "InterruptSignals.h"
 #include "RenderCommand.h"
 
@@ -12,7 +13,8 @@ int main (int argc, char** argv)
     // The processor's parameter tree and the window need the framework's message manager.
     juce::ScopedJuceInitialiser_GUI framework;
 
-    InterruptSignals::install();
+    // A second is ample for a clean stop between blocks; past it the run is stuck somewhere.
+    InterruptDeadline::start (1000);
 
     RenderCommand command (std::cout, std::cerr);
     command.showProgress = isatty (STDERR_FILENO) != 0;
