@@ -21,14 +21,15 @@ void LoudnessMeter::Release::operator() (ebur128_state* state) const noexcept { 
 LoudnessMeter::LoudnessMeter() = default;
 LoudnessMeter::~LoudnessMeter() = default;
 
-bool LoudnessMeter::prepare (double sampleRate)
+bool LoudnessMeter::prepare (double sampleRate, bool truePeak)
 {
     stereo.reset();
     mono.reset();
     const auto rate = std::lround (sampleRate);
     if (rate <= 0)
         return false;
-    stereo.reset (ebur128_init (2, static_cast<unsigned long> (rate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
+    const int mode = truePeak ? (EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK) : EBUR128_MODE_I;
+    stereo.reset (ebur128_init (2, static_cast<unsigned long> (rate), mode));
     // The fold has M on both channels: one channel counted twice is the same sum.
     mono.reset (ebur128_init (1, static_cast<unsigned long> (rate), EBUR128_MODE_I));
     if (stereo == nullptr || mono == nullptr || ebur128_set_channel (mono.get(), 0, EBUR128_DUAL_MONO) != EBUR128_SUCCESS)

@@ -23,8 +23,9 @@ public:
     ~LoudnessMeter();
 
     // Starts afresh. False when the library cannot measure at this rate; the figures then stay
-    // empty.
-    bool prepare (double sampleRate);
+    // empty. Without `truePeak` the true peak is left to someone else (TruePeakChannel) and
+    // stays empty here: it costs several times what the loudness does.
+    bool prepare (double sampleRate, bool truePeak = true);
 
     // Non-finite samples count as silence, as in the analysis beside it.
     void add (const float* left, const float* right, int numFrames);
