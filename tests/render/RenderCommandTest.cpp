@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -97,15 +98,107 @@ TEST_F (Render, SavedStateRestoresTheSameSettings)
     EXPECT_EQ (out.find ("compensated"), std::string::npos) << out;
 }
 
-TEST_F (Render, SummaryReportsLevelsCorrelationAndSideShares)
+// Ten seconds of noise in opposite polarity, then two in phase: the summary once read the meters
+// as they stood after the last block and called it perfectly mono-safe. The whole file is now
+// measured, in and out: the correlation, the stretch out of phase and the verdict say what a
+// mono fold does to it, and the figures are those of the files themselves, computed here.
+TEST_F (Render, SummaryMeasuresTheWholeFileNotItsLastMoments)
 {
-    auto input = noise (1, 48000, 7);
-    writeAudio ("mono.wav", input);
+    constexpr int length = 12 * 48000, opposite = 10 * 48000;
+    auto input = noise (1, length, 7);
+    input.setSize (2, length, true);
+    for (int i = 0; i < length; ++i)
+        input.setSample (1, i, i < opposite ? -input.getSample (0, i) : input.getSample (0, i));
+    writeAudio ("in.wav", input);
 
-    ASSERT_EQ (render ({ "mono.wav", "out.wav" }), RenderCommand::success) << err;
-    for (const char* expected : { "0:01.000", "Peak in", "Peak out", "Output correlation +1.00", "Low Mid", "High" })
+    ASSERT_EQ (render ({ "in.wav", "out.wav", "--report", "report.json" }), RenderCommand::success) << err;
+    for (const char* expected : { "Rendered  0:12.000", "broadband", "Low Mid", "High", "True peak", "Loudness", "Verdict   fail",
+                                  "broadband: out of phase 0:00.0" })
         EXPECT_NE (out.find (expected), std::string::npos) << expected << " in\n"
                                                            << out;
+    EXPECT_EQ (out.find ("+1.00"), std::string::npos) << out;
+
+    // Sum L R / sqrt (sum L^2 sum R^2) and the side's share, of the samples in the files.
+    auto figures = [] (const juce::AudioBuffer<float>& b) {
+        double lr = 0.0, ll = 0.0, rr = 0.0;
+        for (int i = 0; i < b.getNumSamples(); ++i)
+        {
+            const double l = b.getSample (0, i), r = b.getSample (1, i);
+            lr += l * r;
+            ll += l * l;
+            rr += r * r;
+        }
+        return std::pair { lr / std::sqrt (ll * rr), (ll + rr - 2.0 * lr) / (2.0 * (ll + rr)) };
+    };
+    juce::var report;
+    ASSERT_TRUE (juce::JSON::parse (file ("report.json").loadFileAsString(), report).wasOk());
+    const auto& entry = report["files"][0];
+    const juce::AudioBuffer<float> given (input), written = read (file ("out.wav"));
+    for (const auto& [measures, signal] : { std::pair { entry["before"], &given }, std::pair { entry["after"], &written } })
+    {
+        const auto [correlation, sideShare] = figures (*signal);
+        EXPECT_NEAR (correlation, -8.0 / 12.0, 0.02);
+        EXPECT_NEAR (static_cast<double> (measures["broadband"]["correlation"]), correlation, 1e-4);
+        EXPECT_NEAR (static_cast<double> (measures["broadband"]["side_share"]), sideShare, 1e-4);
+        const auto& stretch = measures["out_of_phase"][0];
+        EXPECT_EQ (stretch["band"].toString(), "broadband");
+        EXPECT_NEAR (static_cast<double> (stretch["start"]), 0.0, 0.2);
+        EXPECT_NEAR (static_cast<double> (stretch["end"]), 10.0, 0.2);
+    }
+    EXPECT_EQ (entry["verdict"].toString(), "fail");
+}
+
+// On a terminal a file longer than five seconds shows its progress; a shorter one does not, and
+// --quiet shows neither progress nor summary.
+TEST_F (Render, ProgressShowsForLongFilesOnATerminalAndQuietShowsNothing)
+{
+    writeAudio ("long.wav", noise (2, 6 * 48000, 20));
+    writeAudio ("short.wav", noise (2, 4 * 48000, 21));
+
+    ASSERT_EQ (render ({ "long.wav", "out.wav" }, true), RenderCommand::success) << err;
+    EXPECT_NE (err.find ("] 100 %"), std::string::npos) << err;
+    EXPECT_NE (out.find ("Rendered"), std::string::npos);
+
+    ASSERT_EQ (render ({ "short.wav", "out.wav" }, true), RenderCommand::success) << err;
+    EXPECT_EQ (err, "");
+    ASSERT_EQ (render ({ "long.wav", "out.wav" }, false), RenderCommand::success) << err;
+    EXPECT_EQ (err, "");
+
+    ASSERT_EQ (render ({ "long.wav", "out.wav", "--quiet" }, true), RenderCommand::success) << err;
+    EXPECT_EQ (err, "");
+    EXPECT_EQ (out, "");
+}
+
+// FLAC and AIFF outputs hold what the renderer wrote: two channels at the input's rate, 24
+// bits, the samples of a float WAV of the same render to within the rounding to 24 bits (half a
+// step) and the framework's scaling (it writes full scale as 2^23 - 1 and reads it as 2^23).
+TEST_F (Render, FlacAndAiffOutputsReadBackAsWritten)
+{
+    auto input = noise (2, 20000, 22);
+    writeAudio ("in.wav", input);
+    ASSERT_EQ (render ({ "in.wav", "float.wav", "--set", "w3=150", "--quiet" }), RenderCommand::success) << err;
+    const auto reference = read (file ("float.wav"));
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (const char* name : { "out.flac", "out.aiff" })
+    {
+        SCOPED_TRACE (name);
+        ASSERT_EQ (render ({ "in.wav", name, "--set", "w3=150", "--quiet" }), RenderCommand::success) << err;
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file (name)));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->numChannels, 2u);
+        EXPECT_EQ (reader->sampleRate, sampleRate);
+        EXPECT_EQ (reader->bitsPerSample, 24u);
+        const auto written = read (file (name));
+        ASSERT_EQ (written.getNumSamples(), reference.getNumSamples());
+        float worst = 0.0f;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < written.getNumSamples(); ++i)
+                worst = std::max (worst, std::abs (written.getSample (channel, i) - reference.getSample (channel, i)));
+        EXPECT_LE (worst, 1.5f / 8388608.0f);
+        EXPECT_GT (reference.getMagnitude (0, reference.getNumSamples()), 0.1f);
+    }
 }
 
 TEST_F (Render, OutOfRangeValueIsClampedWithAWarning)
@@ -235,6 +328,7 @@ TEST_F (Render, BadInputIsRefusedCleanly)
     ASSERT_TRUE (file ("in.wav").createSymbolicLink (file ("link.wav"), false));
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file ("zero.wav"), false));
     ASSERT_EQ (mkfifo (file ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (link (file ("in.wav").getFullPathName().toRawUTF8(), file ("hard.wav").getFullPathName().toRawUTF8()), 0);
 
     // Files whose data chunk declares 3 s while only 0.1 s made it to the disk.
     for (const char* name : { "cut.wav", "cut.aif" })
@@ -289,6 +383,7 @@ TEST_F (Render, BadInputIsRefusedCleanly)
         { { "in.wav", "sub/../in.wav" }, RenderCommand::badCommandLine, "names the input file" },
         { { "in.wav", "link.wav" }, RenderCommand::badCommandLine, "names the input file" },
         { { "link.wav", "in.wav" }, RenderCommand::badCommandLine, "names the input file" },
+        { { "in.wav", "hard.wav" }, RenderCommand::badCommandLine, "OUTPUT names the input file" },
         { { "in.wav", "out.wav", "--save-state", "in.wav" }, RenderCommand::badCommandLine, "names the input file" },
     };
 

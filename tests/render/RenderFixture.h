@@ -33,13 +33,15 @@ protected:
         return result;
     }
 
-    // Runs the renderer with the folder as working directory; keeps what it printed.
-    int render (const juce::StringArray& args)
+    // Runs the renderer with the folder as working directory; keeps what it printed. `onTerminal`:
+    // as the program runs on a terminal, where it shows its progress.
+    int render (const juce::StringArray& args, bool onTerminal = false)
     {
         const auto previous = juce::File::getCurrentWorkingDirectory();
         folder.setAsCurrentWorkingDirectory();
         std::ostringstream outStream, errStream;
         RenderCommand command (outStream, errStream);
+        command.showProgress = onTerminal;
         const auto code = command.run (args);
         previous.setAsCurrentWorkingDirectory();
         out = outStream.str();
@@ -66,13 +68,15 @@ protected:
         return render (CommandLine::arguments (static_cast<int> (argv.size()), argv.data()));
     }
 
-    // Writes a WAV, or an AIFF when the name ends in .aif.
+    // Writes a WAV, or an AIFF or FLAC when the name ends in .aif or .flac.
     juce::File writeAudio (const juce::String& name, const juce::AudioBuffer<float>& buffer, int bits = 32) const
     {
         const auto target = file (name);
         std::unique_ptr<juce::AudioFormat> format;
         if (target.hasFileExtension ("aif"))
             format = std::make_unique<juce::AiffAudioFormat>();
+        else if (target.hasFileExtension ("flac"))
+            format = std::make_unique<juce::FlacAudioFormat>();
         else
             format = std::make_unique<juce::WavAudioFormat>();
         auto stream = std::make_unique<juce::FileOutputStream> (target);

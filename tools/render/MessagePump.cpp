@@ -16,3 +16,11 @@ void MessagePump::run (int milliseconds)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (2);
 }
+
+void MessagePump::dispatchPending()
+{
+    // A bound, so that a message that posts another cannot keep the caller here.
+    for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}

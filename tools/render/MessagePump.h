@@ -6,4 +6,8 @@ class MessagePump
 {
 public:
     static void run (int milliseconds);
+
+    // Delivers the messages waiting now, without waiting for more: what the message thread does
+    // between other work, so that a thread asking it for something is not kept waiting.
+    static void dispatchPending();
 };

@@ -1,17 +1,21 @@
 #include "OfflineRenderer.h"
 
-OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor, AudioInputReader& input,
-                                                 juce::AudioFormatWriter& writer, const Settings& settings)
+OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor* processor, AudioInputReader& input,
+                                                 juce::AudioFormatWriter* writer, const Settings& settings)
 {
     Result result;
     result.sampleRate = input.getSampleRate();
     result.inputFrames = input.getLengthInFrames();
 
     const int blockSize = settings.blockSize;
-    processor.setNonRealtime (true);
-    processor.setPlayConfigDetails (2, 2, result.sampleRate, blockSize);
-    processor.prepareToPlay (result.sampleRate, blockSize);
-    result.latency = processor.getLatencySamples();
+    if (processor != nullptr)
+    {
+        processor->setNonRealtime (true);
+        processor->setPlayConfigDetails (2, 2, result.sampleRate, blockSize);
+        processor->prepareToPlay (result.sampleRate, blockSize);
+        result.latency = processor->getLatencySamples();
+    }
+    const bool hasOutput = processor != nullptr || writer != nullptr || outputTap != nullptr;
 
     // The processor's output is `latency` samples behind its input: feed that much silence
     // after the file so its last samples come out, and drop as much from the start.
@@ -40,15 +44,20 @@ OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor
         }
         const auto fromInput = static_cast<int> (juce::jlimit<juce::int64> (0, numFrames, result.inputFrames - fed));
         result.input.add (block, 0, fromInput, fed);
+        if (inputTap && fromInput > 0)
+            inputTap (block.getReadPointer (0), block.getReadPointer (1), fromInput);
 
-        processor.processBlock (block, midi);
+        if (processor != nullptr)
+            processor->processBlock (block, midi);
 
         const auto skip = static_cast<int> (juce::jlimit<juce::int64> (0, numFrames, toDrop - fed));
         const auto keep = numFrames - skip;
-        if (keep > 0)
+        if (hasOutput && keep > 0)
         {
             result.output.add (block, skip, keep, result.outputFrames);
-            if (! writer.writeFromAudioSampleBuffer (block, skip, keep))
+            if (outputTap)
+                outputTap (block.getReadPointer (0, skip), block.getReadPointer (1, skip), keep);
+            if (writer != nullptr && ! writer->writeFromAudioSampleBuffer (block, skip, keep))
             {
                 result.error = "writing the output failed (disk full?)";
                 break;
@@ -61,7 +70,8 @@ OfflineRenderer::Result OfflineRenderer::render (juce::AudioProcessor& processor
             onProgress (static_cast<double> (fed) / static_cast<double> (totalFed));
     }
 
-    processor.releaseResources();
+    if (processor != nullptr)
+        processor->releaseResources();
     return result;
 }
 

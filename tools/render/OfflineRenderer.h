@@ -15,6 +15,9 @@
 // samples are dropped and as many samples of silence are fed after the input, so the output
 // lines up with the input sample for sample and has its length. With `keepLatency` nothing is
 // dropped and the output is the input's length plus the latency.
+//
+// Without a processor the input is only read (for its analysis); without a writer the output
+// goes nowhere but to `outputTap`.
 class OfflineRenderer
 {
 public:
@@ -37,12 +40,16 @@ public:
     // Called after every block with the fraction done, on the rendering thread.
     std::function<void (double)> onProgress;
 
+    // Given the input's frames as read (a mono file on both channels) and the output's frames
+    // as written, in order, each frame once; on the rendering thread.
+    using Tap = std::function<void (const float* left, const float* right, int numFrames)>;
+    Tap inputTap, outputTap;
+
     // Polled between blocks; when it becomes true, rendering stops with `cancelled` set.
     const std::atomic<bool>* cancelRequested = nullptr;
 
     // Reading stops at the input's first refusal, which becomes the result's error.
-    Result render (juce::AudioProcessor& processor, AudioInputReader& input,
-                   juce::AudioFormatWriter& writer, const Settings& settings);
+    Result render (juce::AudioProcessor* processor, AudioInputReader& input, juce::AudioFormatWriter* writer, const Settings& settings);
 
 private:
     static bool readBlock (AudioInputReader& input, juce::AudioBuffer<float>& block, int numFrames);

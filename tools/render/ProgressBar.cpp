@@ -23,9 +23,15 @@ void ProgressBar::update (double fraction)
     out << "\r[" << std::string (filled, '#') << std::string (width - filled, ' ') << "] " << percent << " %" << std::flush;
 }
 
-void ProgressBar::finish()
+void ProgressBar::hide()
 {
     if (active && shownPercent >= 0)
         out << "\r" << std::string (60, ' ') << "\r" << std::flush;
+    shownPercent = -1;
+}
+
+void ProgressBar::finish()
+{
+    hide();
     active = false;
 }

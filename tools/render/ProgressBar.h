@@ -11,6 +11,9 @@ public:
     ~ProgressBar();
 
     void update (double fraction);
+    // Clears the line, so that other text can be written there; the next update draws it again.
+    void hide();
+    // Clears the line for good.
     void finish();
 
 private:

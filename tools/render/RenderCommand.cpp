@@ -1,10 +1,12 @@
 #include "RenderCommand.h"
 
-#include "AudioFiles.h"
-#include "AudioInputReader.h"
+#include "AnalysisReport.h"
+#include "CorrelationPlot.h"
 #include "FactoryPresets.h"
-#include "FileIdentity.h"
-#include "OfflineRenderer.h"
+#include "InputList.h"
+#include "JobPool.h"
+#include "MessagePump.h"
+#include "OutputPlan.h"
 #include "ParameterAssigner.h"
 #include "ParameterHelp.h"
 #include "ProgressBar.h"
@@ -12,17 +14,44 @@
 #include "SafeFileWriter.h"
 #include "StateFile.h"
 #include "WindowSnapshot.h"
+#include "plugin/ParameterIds.h"
 #include "plugin/StereoProcessor.h"
+
+#include <algorithm>
+#include <thread>
 
 namespace
 {
-    juce::File resolve (const juce::String& path)
+    juce::File resolve (const juce::String& path) { return OutputPlan::resolve (path); }
+
+    AnalysisReport::File reportEntry (const FileJob::Task& task, const FileJob::Outcome& outcome)
     {
-        return path.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+        AnalysisReport::File entry;
+        entry.input = task.input.toStdString();
+        if (task.output.isNotEmpty())
+            entry.output = task.output.toStdString();
+        if (! outcome.ok() || ! outcome.before)
+        {
+            entry.error = (outcome.error.isNotEmpty() ? outcome.error : juce::String ("not analysed")).toStdString();
+            return entry;
+        }
+        entry.sampleRate = outcome.result.sampleRate;
+        entry.frames = outcome.result.inputFrames;
+        entry.crossovers = outcome.before->stereo.crossovers;
+        entry.before = *outcome.before;
+        entry.after = outcome.after;
+        entry.verdict = outcome.verdict;
+        return entry;
     }
 }
 
-RenderCommand::RenderCommand (std::ostream& outStream, std::ostream& errStream) : out (outStream), err (errStream) {}
+RenderCommand::RenderCommand (std::ostream& outStream, std::ostream& errStream)
+    : cores (std::max (1, static_cast<int> (std::thread::hardware_concurrency()))), out (outStream), err (errStream)
+{
+}
+
+// The processors are ended here, on the thread that made them: the framework's message thread.
+RenderCommand::~RenderCommand() = default;
 
 int RenderCommand::fail (ExitCode code, const juce::String& message)
 {
@@ -48,9 +77,9 @@ int RenderCommand::run (const juce::StringArray& args)
     if (auto error = arguments.parse (args); error.isNotEmpty())
         return fail (badCommandLine, error);
 
-    StereoProcessor processor;
     if (arguments.helpRequested)
     {
+        StereoProcessor processor;
         out << RenderArguments::usage (ParameterHelp::describe (processor));
         return success;
     }
@@ -59,76 +88,43 @@ int RenderCommand::run (const juce::StringArray& args)
         out << FactoryPresets::listing();
         return success;
     }
+    summary = arguments.reportToStandardOutput() ? &err : &out;
 
-    const auto input = resolve (arguments.input);
-    const auto output = resolve (arguments.output);
-    if (auto error = checkFileNames (input, output); error.isNotEmpty())
-        return fail (badCommandLine, error);
-    if (auto code = checkOutputTargets (output); code != success)
+    juce::StringArray notes;
+    const auto inputs = arguments.mode == RenderArguments::Mode::renderOne
+                            ? std::vector<InputList::Entry> { { arguments.inputs[0], resolve (arguments.inputs[0]) } }
+                            : InputList::expand (arguments.inputs, notes);
+    for (const auto& note : notes)
+        warn (note);
+    if (inputs.empty())
+        return fail (failed, "no audio files to work on");
+
+    if (auto problem = OutputPlan::make (arguments, inputs, tasks); problem.message.isNotEmpty())
+        return fail (problem.badCommandLine ? badCommandLine : failed, problem.message);
+
+    const int workers = std::min (arguments.jobs > 0 ? arguments.jobs : cores, static_cast<int> (tasks.size()));
+    const bool processes = arguments.mode != RenderArguments::Mode::analyse || arguments.hasSettings();
+    if (auto code = setUpProcessors (processes ? static_cast<size_t> (workers) : 0); code != success)
         return code;
 
-    if (auto code = configure (processor); code != success)
-        return code;
+    runFiles (jobOptions (workers), workers);
+    return finishRun();
+}
 
-    if (auto code = renderFile (processor, input, output); code != success)
-        return code;
-
-    // The audio file is complete by now: an interruption only stops what is still to be written.
-    const auto outputWritten = "; " + output.getFullPathName().quoted() + " was written";
-    if (arguments.saveStateFile.isNotEmpty())
+int RenderCommand::setUpProcessors (size_t count)
+{
+    // Each worker has its own instance, every one set up the same way; only the first one's
+    // warnings are shown, the others would repeat them.
+    for (size_t i = 0; i < count; ++i)
     {
-        if (wasInterrupted())
-            return fail (interrupted, "--save-state was not written" + outputWritten);
-        if (auto error = StateFile::save (resolve (arguments.saveStateFile), processor); error.isNotEmpty())
-            return fail (failed, error);
+        processors.push_back (std::make_unique<StereoProcessor>());
+        if (auto code = configure (*processors.back(), i == 0); code != success)
+            return code;
     }
-
-    if (arguments.snapshotFile.isNotEmpty())
-    {
-        if (wasInterrupted())
-            return fail (interrupted, "--snapshot was not written" + outputWritten);
-        if (auto error = WindowSnapshot::save (processor, resolve (arguments.snapshotFile)); error.isNotEmpty())
-            return fail (failed, error);
-    }
-
     return success;
 }
 
-int RenderCommand::checkOutputTargets (const juce::File& output)
-{
-    // Every mistake in a name is found now, not after a render that may take minutes.
-    if (! AudioFiles().canWrite (output))
-        return fail (badCommandLine, AudioFiles::unknownFormat (output));
-    if (arguments.snapshotFile.isNotEmpty() && ! resolve (arguments.snapshotFile).hasFileExtension ("png"))
-        return fail (badCommandLine, "--snapshot " + resolve (arguments.snapshotFile).getFullPathName().quoted() + " must be a .png file");
-
-    for (const auto& path : { arguments.output, arguments.saveStateFile, arguments.snapshotFile })
-        if (path.isNotEmpty())
-            if (auto problem = SafeFileWriter::problemWith (resolve (path)); problem.isNotEmpty())
-                return fail (failed, problem);
-    return success;
-}
-
-juce::String RenderCommand::checkFileNames (const juce::File& input, const juce::File& output) const
-{
-    // Every file this run writes replaces what is there; none of them may be the input.
-    const std::pair<const char*, juce::String> written[] = {
-        { "OUTPUT", arguments.output },
-        { "--save-state", arguments.saveStateFile },
-        { "--snapshot", arguments.snapshotFile },
-    };
-    for (const auto& [what, path] : written)
-        if (path.isNotEmpty() && FileIdentity::same (input, resolve (path)))
-            return juce::String (what) + " names the input file " + input.getFullPathName().quoted() + "; it would be overwritten";
-
-    if (arguments.saveStateFile.isNotEmpty() && FileIdentity::same (output, resolve (arguments.saveStateFile)))
-        return "--save-state names the same file as OUTPUT";
-    if (arguments.snapshotFile.isNotEmpty() && FileIdentity::same (output, resolve (arguments.snapshotFile)))
-        return "--snapshot names the same file as OUTPUT";
-    return {};
-}
-
-int RenderCommand::configure (StereoProcessor& processor)
+int RenderCommand::configure (StereoProcessor& processor, bool showWarnings)
 {
     if (arguments.preset.isNotEmpty())
         if (auto error = FactoryPresets::load (arguments.preset, processor); error.isNotEmpty())
@@ -143,60 +139,171 @@ int RenderCommand::configure (StereoProcessor& processor)
         const auto outcome = assigner.assign (assignment);
         if (! outcome.ok)
             return fail (badCommandLine, outcome.message);
-        if (outcome.message.isNotEmpty())
+        if (outcome.message.isNotEmpty() && showWarnings)
             warn (outcome.message);
     }
     return success;
 }
 
-int RenderCommand::renderFile (StereoProcessor& processor, const juce::File& input, const juce::File& output)
+FileJob::Options RenderCommand::jobOptions (int workers) const
 {
-    AudioInputReader reader (input);
-    if (reader.refusal().isNotEmpty())
-        return fail (failed, reader.refusal());
+    FileJob::Options options;
+    options.render = { arguments.blockSize, arguments.keepLatency };
+    // A quiet render with nothing to report costs what rendering costs.
+    options.analyse = arguments.mode == RenderArguments::Mode::analyse || ! arguments.quiet || arguments.reportFile.isNotEmpty()
+                      || arguments.plotFile.isNotEmpty() || arguments.plotDir.isNotEmpty() || arguments.check;
+    options.correlationLimit = arguments.correlationLimit;
+    options.spareCores = workers < cores;
 
-    AudioFiles files;
-    juce::String error;
-    SafeFileWriter target (output);
-    auto stream = std::make_unique<juce::FileOutputStream> (target.temporaryFile());
-    if (! stream->openedOk())
-        return fail (failed, target.cannotWrite());
-    auto writer = files.createOutput (output, std::move (stream), reader.getSampleRate(), reader.usesFloatingPointData(), error);
-    if (writer == nullptr)
-        return fail (failed, error);
+    // The bands as the processor splits them, so that the figures agree with its window.
+    auto& analysis = options.analysis;
+    if (! processors.empty())
+    {
+        auto& parameters = processors.front()->apvts;
+        for (size_t k = 0; k < analysis.crossovers.size(); ++k)
+            analysis.crossovers[k] = parameters.getRawParameterValue (ParameterIds::crossover[k])->load();
+        analysis.linearPhase = parameters.getRawParameterValue (ParameterIds::phase)->load() < 0.5f;
+    }
+    analysis.outOfPhaseBelow = arguments.outOfPhaseBelow;
+    analysis.outOfPhaseSeconds = arguments.outOfPhaseSeconds;
+    return options;
+}
 
-    const auto seconds = static_cast<double> (reader.getLengthInFrames()) / reader.getSampleRate();
-    ProgressBar progress (err, showProgress && ! arguments.quiet && seconds > minimumSecondsForProgress);
+void RenderCommand::runFiles (const FileJob::Options& options, int workers)
+{
+    outcomes.assign (tasks.size(), {});
+    std::vector<FileJob::Progress> progress (tasks.size());
+    ProgressBar bar (err, showProgress && ! arguments.quiet);
 
-    OfflineRenderer renderer;
-    renderer.cancelRequested = cancelRequested;
-    renderer.onProgress = [&progress] (double fraction) { progress.update (fraction); };
-    const auto result = renderer.render (processor, reader, *writer, { arguments.blockSize, arguments.keepLatency });
-    progress.finish();
+    JobPool::Calls calls;
+    calls.work = [&] (size_t item, int worker) {
+        auto* processor = processors.empty() ? nullptr : processors[static_cast<size_t> (worker)].get();
+        try
+        {
+            outcomes[item] = FileJob::run (tasks[item], processor, options, cancelRequested, progress[item]);
+        }
+        catch (const std::exception& e)
+        {
+            outcomes[item].error = tasks[item].input.quoted() + " could not be processed: " + e.what();
+        }
+        progress[item].fraction = 1.0;
+    };
+    calls.done = [&] (size_t item) {
+        bar.hide();
+        finishFile (item);
+    };
+    calls.idle = [&] {
+        // The framework's message thread is this one: whatever a worker asks of it is answered here.
+        MessagePump::dispatchPending();
+        double seconds = 0.0, done = 0.0;
+        for (const auto& file : progress)
+        {
+            seconds += file.seconds;
+            done += file.fraction;
+        }
+        if (seconds > minimumSecondsForProgress)
+            bar.update (done / static_cast<double> (progress.size()));
+    };
+    JobPool::run (tasks.size(), workers, calls);
+    bar.finish();
+}
 
-    const auto notWritten = "; " + output.getFullPathName().quoted() + " was not written";
-    if (result.cancelled)
-        return fail (interrupted, "stopped at " + RenderSummary::duration (static_cast<double> (result.outputFrames) / result.sampleRate) + notWritten);
-    if (result.error.isNotEmpty())
-        return fail (failed, result.error + notWritten);
-    if (result.output.nonFiniteSamples > 0)
-        return fail (failed, "the output holds " + juce::String (result.output.nonFiniteSamples) + " samples that are not finite (NaN or infinity), the first at "
-                                 + RenderSummary::duration (static_cast<double> (result.output.firstNonFiniteFrame) / result.sampleRate) + notWritten);
+void RenderCommand::finishFile (size_t index)
+{
+    const auto& task = tasks[index];
+    auto& outcome = outcomes[index];
+    // An interruption ends the run with one line for all the files it stopped.
+    if (outcome.cancelled || (! outcome.ok() && wasInterrupted()))
+        return;
+    if (! outcome.ok())
+    {
+        err << "daredo-render: " << outcome.error << std::endl;
+        return;
+    }
 
-    const auto bits = writer->getBitsPerSample();
-    const auto format = writer->getFormatName();
-    writer.reset(); // completes the file's header before it is moved into place
-    if (auto commitError = target.commit(); commitError.isNotEmpty())
-        return fail (failed, commitError);
-
-    const auto loudest = std::max (result.output.peak[0], result.output.peak[1]);
-    if (bits < 32 && loudest > 1.0f)
-        warn ("the output peaks at " + RenderSummary::decibels (loudest) + " before clipping and was clipped to 0 dBFS in the " + juce::String (bits)
-              + "-bit file; lower it by at least " + juce::String (std::ceil (juce::Decibels::gainToDecibels (loudest) * 10.0f) / 10.0f, 1)
-              + " dB with --set out=..., or write a float WAV from a float input");
-
+    const bool named = tasks.size() > 1 || arguments.mode != RenderArguments::Mode::renderOne;
+    for (const auto& warning : outcome.warnings)
+        warn (named && task.output.isNotEmpty() ? task.output + ": " + warning : warning);
     if (! arguments.quiet)
-        out << RenderSummary::describe (result, processor)
-            << "Wrote     " << output.getFullPathName() << " (" << bits << "-bit" << (bits == 32 ? " float " : " ") << format << ")\n";
-    return success;
+        *summary << RenderSummary::describe (task, outcome, named) << (named ? "\n" : "") << std::flush;
+
+    if (task.plotFile != juce::File() && outcome.before)
+    {
+        const CorrelationPlot::Input plot { task.inputFile.getFileName(), &outcome.before->stereo,
+                                            outcome.after ? &outcome.after->stereo : nullptr, outcome.verdict };
+        if (auto error = CorrelationPlot::save (plot, task.plotFile); error.isNotEmpty())
+        {
+            outcome.error = error;
+            err << "daredo-render: " << error << std::endl;
+        }
+    }
+}
+
+juce::String RenderCommand::interruption() const
+{
+    if (tasks.size() == 1 && outcomes[0].error.isNotEmpty())
+        return outcomes[0].error;
+    const auto unfinished = std::count_if (outcomes.begin(), outcomes.end(), [] (const FileJob::Outcome& o) { return ! o.ok(); });
+    return juce::String (unfinished) + " of " + juce::String (tasks.size()) + " files were not finished"
+           + (arguments.mode == RenderArguments::Mode::analyse ? juce::String() : juce::String ("; none of them was written"));
+}
+
+int RenderCommand::finishRun()
+{
+    const bool cancelled = std::any_of (outcomes.begin(), outcomes.end(), [] (const FileJob::Outcome& o) { return o.cancelled; });
+    if (cancelled || wasInterrupted())
+        return fail (interrupted, interruption());
+
+    int code = success;
+    const auto failures = std::count_if (outcomes.begin(), outcomes.end(), [] (const FileJob::Outcome& o) { return ! o.ok(); });
+    if (failures > 0)
+        code = failed;
+    if (tasks.size() > 1 && ! arguments.quiet)
+        *summary << (tasks.size() - static_cast<size_t> (failures)) << " of " << tasks.size() << " files "
+                 << (arguments.mode == RenderArguments::Mode::analyse ? "analysed" : "rendered")
+                 << (failures > 0 ? "; the others failed, each with its reason above" : "") << "\n";
+
+    // The files are complete by now: an interruption only stops what is still to be written.
+    const auto notWritten = [] (const char* what) { return juce::String (what) + " was not written"; };
+    if (arguments.saveStateFile.isNotEmpty())
+    {
+        if (wasInterrupted())
+            return fail (interrupted, notWritten ("--save-state"));
+        // An analysis without settings has no processor of its own: the state is the defaults.
+        StereoProcessor defaults;
+        auto& processor = processors.empty() ? defaults : *processors.front();
+        if (auto error = StateFile::save (resolve (arguments.saveStateFile), processor); error.isNotEmpty())
+            code = fail (failed, error);
+    }
+
+    if (arguments.snapshotFile.isNotEmpty() && outcomes.front().ok())
+    {
+        if (wasInterrupted())
+            return fail (interrupted, notWritten ("--snapshot"));
+        if (auto error = WindowSnapshot::save (*processors.front(), resolve (arguments.snapshotFile)); error.isNotEmpty())
+            code = fail (failed, error);
+    }
+
+    if (arguments.reportFile.isNotEmpty())
+    {
+        if (wasInterrupted())
+            return fail (interrupted, notWritten ("--report"));
+        std::vector<AnalysisReport::File> entries;
+        for (size_t i = 0; i < tasks.size(); ++i)
+            entries.push_back (reportEntry (tasks[i], outcomes[i]));
+        const auto json = AnalysisReport::json (entries);
+        if (arguments.reportToStandardOutput())
+            out << json << std::flush;
+        else if (auto error = SafeFileWriter (resolve (arguments.reportFile)).write ([&json] (juce::OutputStream& stream) {
+                     return stream.write (json.data(), json.size());
+                 });
+                 error.isNotEmpty())
+            code = fail (failed, error);
+    }
+
+    if (code == success && arguments.check)
+        for (const auto& outcome : outcomes)
+            if (outcome.ok() && outcome.verdict.outcome == MonoVerdict::Outcome::fail)
+                code = verdictFailed;
+    return code;
 }

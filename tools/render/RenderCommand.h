@@ -1,14 +1,19 @@
 #pragma once
 
+#include "FileJob.h"
 #include "RenderArguments.h"
 
 #include <atomic>
+#include <memory>
 #include <ostream>
+#include <vector>
 
 class StereoProcessor;
 
-// The whole daredo-render run: checks the command line, sets up the processor, renders, and
-// writes the outputs. Messages go to the given streams so that the run can be watched in tests.
+// The whole daredo-render run: checks the command line and every name it gives, sets up the
+// processors, renders or analyses each file (several at once with --jobs), and writes the
+// summaries, plots and report. Messages go to the given streams so that the run can be watched
+// in tests.
 class RenderCommand
 {
 public:
@@ -17,16 +22,23 @@ public:
         success = 0,
         failed = 1,
         badCommandLine = 2,
+        verdictFailed = 3,
         interrupted = 130
     };
 
     RenderCommand (std::ostream& out, std::ostream& err);
+    ~RenderCommand();
 
-    // Progress is shown on `err` only when asked for (a terminal) and the file is long enough.
+    // Progress is shown on `err` only when asked for (a terminal) and once the files under way
+    // hold more than this much audio.
     bool showProgress = false;
     static constexpr double minimumSecondsForProgress = 5.0;
 
     const std::atomic<bool>* cancelRequested = nullptr;
+
+    // The cores the run may count on: the number of files worked on at once unless --jobs says
+    // otherwise, and whether a file's analysis may take threads of its own beside them.
+    int cores;
 
     int run (const juce::StringArray& args);
 
@@ -34,12 +46,19 @@ private:
     int fail (ExitCode code, const juce::String& message);
     void warn (const juce::String& message);
     bool wasInterrupted() const;
-    juce::String checkFileNames (const juce::File& input, const juce::File& output) const;
-    int checkOutputTargets (const juce::File& output);
-    int configure (StereoProcessor& processor);
-    int renderFile (StereoProcessor& processor, const juce::File& input, const juce::File& output);
+    int configure (StereoProcessor& processor, bool showWarnings);
+    int setUpProcessors (size_t count);
+    FileJob::Options jobOptions (int workers) const;
+    void runFiles (const FileJob::Options& options, int workers);
+    void finishFile (size_t index);
+    int finishRun();
+    juce::String interruption() const;
 
     std::ostream& out;
     std::ostream& err;
+    std::ostream* summary = nullptr; // out, or err when the report goes to out
     RenderArguments arguments;
+    std::vector<FileJob::Task> tasks;
+    std::vector<FileJob::Outcome> outcomes;
+    std::vector<std::unique_ptr<StereoProcessor>> processors; // one per worker, made and ended on this thread
 };

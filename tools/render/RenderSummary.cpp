@@ -1,12 +1,9 @@
 #include "RenderSummary.h"
 
-#include "plugin/ParameterIds.h"
-#include "plugin/StereoProcessor.h"
+#include "FigureTable.h"
 
 namespace
 {
-    juce::String percent (float share) { return juce::String (juce::roundToInt (share * 100.0f)) + " %"; }
-
     juce::String latency (const OfflineRenderer::Result& result)
     {
         if (result.latency == 0)
@@ -14,10 +11,12 @@ namespace
         return "latency " + juce::String (result.latency) + " samples" + (result.outputFrames > result.inputFrames ? " kept" : " compensated");
     }
 
-    juce::String peaks (const char* title, const std::array<float, 2>& peak)
+    juce::String verdict (const MonoVerdict& verdict)
     {
-        return juce::String (title).paddedRight (' ', 10) + "L " + RenderSummary::decibels (peak[0]).paddedLeft (' ', 9)
-               + "   R " + RenderSummary::decibels (peak[1]).paddedLeft (' ', 9) + "\n";
+        juce::String text = juce::String ("Verdict").paddedRight (' ', 10) + verdict.name() + "\n";
+        for (const auto& reason : verdict.reasons)
+            text << "  " << juce::String::fromUTF8 (reason.c_str()) << "\n";
+        return text;
     }
 }
 
@@ -36,27 +35,31 @@ juce::String RenderSummary::duration (double seconds)
     return juce::String (minutes) + ":" + juce::String (rest, 3).paddedLeft ('0', 6);
 }
 
-juce::String RenderSummary::describe (const OfflineRenderer::Result& result, StereoProcessor& processor)
+juce::String RenderSummary::describe (const FileJob::Task& task, const FileJob::Outcome& outcome, bool named)
 {
+    const auto& result = outcome.result;
+    const bool rendered = task.output.isNotEmpty();
     const auto seconds = result.sampleRate > 0.0 ? static_cast<double> (result.inputFrames) / result.sampleRate : 0.0;
 
     juce::String text;
-    text << "Rendered  " << duration (seconds) << " (" << result.inputFrames << " frames at "
-         << juce::String (result.sampleRate, 0) << " Hz), " << latency (result) << "\n";
-    text << peaks ("Peak in", result.input.peak) << peaks ("Peak out", result.output.peak);
+    if (named)
+        text << task.input << "\n";
+    text << (rendered ? "Rendered  " : "Analysed  ") << duration (seconds) << " (" << result.inputFrames << " frames at "
+         << juce::String (result.sampleRate, 0) << " Hz)";
+    if (rendered || outcome.after)
+        text << ", " << latency (result);
+    text << "\n";
 
-    const auto correlation = processor.correlation.load();
-    text << "Output correlation " << (correlation >= 0.0f ? "+" : "") << juce::String (correlation, 2) << "\n";
-
-    // Band names are the width controls' names, so the report reads like the window.
-    auto& parameters = processor.apvts;
-    text << "Side share" << juce::String ("in").paddedLeft (' ', 8) << juce::String ("out").paddedLeft (' ', 8) << "\n";
-    for (size_t band = 0; band < ParameterIds::width.size(); ++band)
+    if (outcome.before)
     {
-        const auto* width = parameters.getParameter (ParameterIds::width[band]);
-        text << "  " << width->getName (32).paddedRight (' ', 10)
-             << percent (processor.bandSideIn[band].load()).paddedLeft (' ', 6)
-             << percent (processor.bandSideOut[band].load()).paddedLeft (' ', 8) << "\n";
+        const bool processed = outcome.after.has_value();
+        const FigureTable::Column first { &*outcome.before, processed ? (rendered ? "in" : "before") : "" };
+        const FigureTable::Column second { processed ? &*outcome.after : nullptr, rendered ? "out" : "after" };
+        text << FigureTable::describe (first, second) << verdict (outcome.verdict);
     }
+
+    if (rendered)
+        text << "Wrote     " << task.outputFile.getFullPathName() << " (" << outcome.bits << "-bit" << (outcome.bits == 32 ? " float " : " ")
+             << outcome.format << ")\n";
     return text;
 }

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "OfflineRenderer.h"
+#include "FileJob.h"
 
-class StereoProcessor;
-
-// The report printed after a render: what was processed, the levels, and what the
-// processor measured at the end of the file.
+// The report printed for each file of a run: what was done to it, its analysis (input and
+// output, or before and after), the verdict with its reasons, and what was written.
 class RenderSummary
 {
 public:
-    static juce::String describe (const OfflineRenderer::Result& result, StereoProcessor& processor);
+    // `named`: the file's input heads its lines, for a run of several files.
+    static juce::String describe (const FileJob::Task& task, const FileJob::Outcome& outcome, bool named);
 
     static juce::String decibels (float gain);
     static juce::String duration (double seconds);

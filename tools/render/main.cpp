@@ -5,11 +5,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <unistd.h>
 
 int main (int argc, char** argv)
 {
+    // The plot and the window snapshot draw text: the fonts the bootstrap installs, wherever the
+    // system's font configuration points (or when there is none).
+    if (std::getenv ("JUCE_FONT_PATH") == nullptr)
+        setenv ("JUCE_FONT_PATH", "/usr/share/fonts/truetype/dejavu", 1);
+
     // The processor's parameter tree and the window need the framework's message manager.
     juce::ScopedJuceInitialiser_GUI framework;
 
