@@ -14,7 +14,7 @@ fail() {
     exit 1
 }
 
-leftovers() { ls -A | grep -v -x -e long.wav -e pipe.wav -e err.txt -e never-answers.wav -e reading-blocked; }
+leftovers() { ls -A | grep -v -x -e long.wav -e pipe.wav -e err.txt -e never-answers.wav -e reading-blocked -e many -e outdir; }
 
 # A pipe as input is refused at once instead of waiting for a writer that never comes.
 mkfifo pipe.wav
@@ -39,6 +39,26 @@ for signal in INT TERM; do
     [ $rc -eq 130 ] || fail "SIG$signal: exit $rc, $(cat err.txt)"
     grep -q "interrupted" err.txt || fail "SIG$signal: $(cat err.txt)"
     [ -z "$(leftovers)" ] || fail "SIG$signal left behind: $(leftovers)"
+done
+# A batch of two files on two jobs: the signal stops both, and neither file's output is left,
+# whole or in part.
+mkdir many outdir
+"$demo" many/one.wav 60 && "$demo" many/two.wav 60 || fail "could not make the inputs"
+for signal in INT TERM; do
+    "$render" many --output-dir outdir --jobs 2 --block 64 --quiet 2> err.txt &
+    pid=$!
+    # Both hidden temporary outputs appear once both jobs have begun.
+    for _ in $(seq 1 600); do
+        [ "$(ls -A outdir | grep -c '^\.')" -ge 2 ] && break
+        sleep 0.05
+    done
+    kill -s "$signal" "$pid"
+    wait "$pid"
+    rc=$?
+    [ $rc -eq 130 ] || fail "SIG$signal during a batch: exit $rc, $(cat err.txt)"
+    grep -q "interrupted: 2 of 2 files were not finished" err.txt || fail "SIG$signal during a batch: $(cat err.txt)"
+    [ -z "$(ls -A outdir)" ] || fail "SIG$signal during a batch left behind: $(ls -A outdir)"
+    [ -z "$(leftovers)" ] || fail "SIG$signal during a batch left behind: $(leftovers)"
 done
 # A read that never returns, as from a file system that stopped answering: the run cannot get
 # back to its own check between blocks, yet the first signal ends it within 2 s.
