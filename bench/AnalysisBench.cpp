@@ -1,5 +1,6 @@
 #include "LoudnessMeter.h"
 #include "StereoNoise.h"
+#include "StreamAnalyser.h"
 #include "dsp/StereoAnalysis.h"
 
 #include <benchmark/benchmark.h>
@@ -49,6 +50,31 @@ namespace
         state.counters["realtime"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsIterationInvariantRate);
         state.SetLabel (std::string (linear ? "linear" : "minimum") + (loudness ? ", with loudness" : ""));
     }
+
+    // Audio seconds per wall-clock second for everything a file's report gives (the stereo
+    // analysis, loudness and true peak) as the renderer measures it: on the calling thread (0),
+    // or on threads of its own beside it (1), the caller only handing the blocks over.
+    void streamAnalyserRealtimeFactor (benchmark::State& state)
+    {
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 512;
+        const bool ownThreads = state.range (0) != 0;
+        const StereoNoise input (static_cast<size_t> (10.0 * rate));
+        const auto frames = static_cast<int> (input.size());
+
+        StreamAnalyser analyser;
+        for (auto _ : state)
+        {
+            analyser.prepare (rate, {}, frames, ownThreads);
+            for (int at = 0; at < frames; at += blockSize)
+                analyser.add (input.left.data() + at, input.right.data() + at, std::min (blockSize, frames - at));
+            auto measures = analyser.finish();
+            benchmark::DoNotOptimize (measures.loudness.truePeakDbtp);
+        }
+        state.counters["realtime"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsIterationInvariantRate);
+        state.SetLabel (ownThreads ? "on threads of its own" : "on the calling thread");
+    }
 }
 
 BENCHMARK (analysisRealtimeFactor)->ArgsProduct ({ { 1, 0 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (streamAnalyserRealtimeFactor)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -24,11 +24,11 @@ namespace
     }
 
     // Fed in blocks of random sizes, from a single frame to more than the ring's slots hold.
-    AnalysisReport::Measures inBlocks (StreamAnalyser& analyser, const Signal& left, const Signal& right, bool spareCores, int seed)
+    AnalysisReport::Measures inBlocks (StreamAnalyser& analyser, const Signal& left, const Signal& right, bool ownThreads, int seed)
     {
         std::mt19937 random (static_cast<std::mt19937::result_type> (seed));
         std::uniform_int_distribution<int> size (1, 3 * SampleRing::slotSize);
-        analyser.prepare (rate, {}, static_cast<std::int64_t> (left.size()), spareCores);
+        analyser.prepare (rate, {}, static_cast<std::int64_t> (left.size()), ownThreads);
         for (size_t at = 0; at < left.size();)
         {
             const auto n = std::min (static_cast<size_t> (size (random)), left.size() - at);
@@ -53,10 +53,10 @@ TEST (StreamAnalyser, GivesTheFiguresOfASingleThreadWhateverTheBlocks)
     ASSERT_TRUE (expected.loudness.truePeakDbtp.has_value());
 
     StreamAnalyser analyser;
-    for (const bool spareCores : { true, false, true })
+    for (const bool ownThreads : { true, false, true })
     {
-        SCOPED_TRACE (spareCores ? "true peaks on threads" : "on one thread");
-        const auto measured = inBlocks (analyser, left, right, spareCores, spareCores ? 3 : 4);
+        SCOPED_TRACE (ownThreads ? "on threads of its own" : "on one thread");
+        const auto measured = inBlocks (analyser, left, right, ownThreads, ownThreads ? 3 : 4);
         EXPECT_EQ (measured.loudness.truePeakDbtp, expected.loudness.truePeakDbtp);
         EXPECT_EQ (measured.loudness.loudnessLufs, expected.loudness.loudnessLufs);
         EXPECT_EQ (measured.loudness.monoLoudnessLufs, expected.loudness.monoLoudnessLufs);

@@ -23,7 +23,7 @@ public:
     ~LoudnessMeter();
 
     // Starts afresh. False when the library cannot measure at this rate; the figures then stay
-    // empty. Without `truePeak` the true peak is left to someone else (TruePeakChannel) and
+    // empty. Without `truePeak` the true peak is left to someone else (TruePeakMeter) and
     // stays empty here: it costs several times what the loudness does.
     bool prepare (double sampleRate, bool truePeak = true);
 

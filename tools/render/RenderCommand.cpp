@@ -18,6 +18,7 @@
 #include "plugin/StereoProcessor.h"
 
 #include <algorithm>
+#include <sched.h>
 #include <thread>
 
 namespace
@@ -46,8 +47,17 @@ namespace
 }
 
 RenderCommand::RenderCommand (std::ostream& outStream, std::ostream& errStream)
-    : cores (std::max (1, static_cast<int> (std::thread::hardware_concurrency()))), out (outStream), err (errStream)
+    : cores (usableCores()), out (outStream), err (errStream)
 {
+}
+
+int RenderCommand::usableCores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO (&allowed);
+    if (sched_getaffinity (0, sizeof (allowed), &allowed) == 0 && CPU_COUNT (&allowed) > 0)
+        return CPU_COUNT (&allowed);
+    return std::max (1, static_cast<int> (std::thread::hardware_concurrency()));
 }
 
 // The processors are ended here, on the thread that made them: the framework's message thread.

@@ -40,6 +40,10 @@ public:
     // otherwise, and whether a file's analysis may take threads of its own beside them.
     int cores;
 
+    // The cores this process may run on: fewer than the machine has under taskset or a
+    // container's limit.
+    static int usableCores();
+
     int run (const juce::StringArray& args);
 
 private:

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-SampleRing::SampleRing() : storage (static_cast<size_t> (numSlots) * slotSize), counts (numSlots) {}
+SampleRing::SampleRing (int channelCount) : numChannels (std::clamp (channelCount, 1, maxChannels)),
+                                            storage (static_cast<size_t> (numSlots * numChannels * slotSize)),
+                                            counts (numSlots)
+{
+}
 
 void SampleRing::reset()
 {
@@ -12,9 +16,15 @@ void SampleRing::reset()
     holding = closed = abandoned = false;
 }
 
-bool SampleRing::write (const float* samples, int count)
+float* SampleRing::slotChannel (std::int64_t slot, int channel) noexcept
 {
-    while (count > 0)
+    const auto index = static_cast<size_t> (slot % numSlots) * static_cast<size_t> (numChannels) + static_cast<size_t> (channel);
+    return storage.data() + index * slotSize;
+}
+
+bool SampleRing::write (const float* const* channelData, int count)
+{
+    for (int done = 0; done < count;)
     {
         if (filling == 0)
         {
@@ -23,12 +33,12 @@ bool SampleRing::write (const float* samples, int count)
             if (abandoned)
                 return false;
         }
-        const auto slot = static_cast<size_t> (published % numSlots);
-        const int n = std::min (count, slotSize - filling);
-        std::memcpy (storage.data() + slot * slotSize + static_cast<size_t> (filling), samples, static_cast<size_t> (n) * sizeof (float));
+        // The slot being filled is the writer's alone: the reader sees only slots passed on.
+        const int n = std::min (count - done, slotSize - filling);
+        for (int c = 0; c < numChannels; ++c)
+            std::memcpy (slotChannel (published, c) + filling, channelData[c] + done, static_cast<size_t> (n) * sizeof (float));
         filling += n;
-        samples += n;
-        count -= n;
+        done += n;
         if (filling == slotSize)
             publish();
     }
@@ -79,6 +89,9 @@ SampleRing::Run SampleRing::read()
     if (abandoned || consumed == published)
         return {};
     holding = true;
-    const auto slot = static_cast<size_t> (consumed % numSlots);
-    return { storage.data() + slot * slotSize, counts[slot] };
+    Run run;
+    for (int c = 0; c < numChannels; ++c)
+        run.channels[static_cast<size_t> (c)] = slotChannel (consumed, c);
+    run.count = counts[static_cast<size_t> (consumed % numSlots)];
+    return run;
 }

@@ -3,34 +3,48 @@
 #include <algorithm>
 #include <cmath>
 
-void StreamAnalyser::prepare (double sampleRate, const StereoAnalysis::Settings& settings, std::int64_t expectedFrames, bool spareCores)
+void StreamAnalyser::prepare (double sampleRate, const StereoAnalysis::Settings& settings, std::int64_t expectedFrames, bool ownThreads)
 {
     analysis.prepare (sampleRate, settings, expectedFrames);
-    peaksApart = spareCores && truePeaks[0].start (sampleRate) && truePeaks[1].start (sampleRate);
-    loudness.prepare (sampleRate, ! peaksApart);
+    threaded = ownThreads && truePeaks[0].prepare (sampleRate) && truePeaks[1].prepare (sampleRate);
+    loudness.prepare (sampleRate, ! threaded);
+    if (! threaded)
+        return;
+
+    stereo.start ([this] (float* const* samples, int count) {
+        analysis.add (samples[0], samples[1], count);
+        loudness.add (samples[0], samples[1], count);
+    });
+    for (size_t c = 0; c < channels.size(); ++c)
+        channels[c].start ([this, c] (float* const* samples, int count) { truePeaks[c].add (samples[0], count); });
 }
 
 void StreamAnalyser::add (const float* left, const float* right, int numFrames)
 {
-    if (peaksApart)
+    if (! threaded)
     {
-        truePeaks[0].add (left, numFrames);
-        truePeaks[1].add (right, numFrames);
+        analysis.add (left, right, numFrames);
+        loudness.add (left, right, numFrames);
+        return;
     }
-    analysis.add (left, right, numFrames);
-    loudness.add (left, right, numFrames);
+    const float* both[] = { left, right };
+    stereo.add (both, numFrames);
+    channels[0].add (&left, numFrames);
+    channels[1].add (&right, numFrames);
 }
 
 AnalysisReport::Measures StreamAnalyser::finish()
 {
+    if (! threaded)
+        return { analysis.finish(), loudness.figures() };
+
+    stereo.finish();
+    for (auto& channel : channels)
+        channel.finish();
     AnalysisReport::Measures measures { analysis.finish(), loudness.figures() };
-    if (peaksApart)
-    {
-        // The higher channel's, as the stereo meter gives it.
-        const auto left = truePeaks[0].finish(), right = truePeaks[1].finish();
-        const auto highest = std::max (left.value_or (0.0), right.value_or (0.0));
-        if (highest > 0.0)
-            measures.loudness.truePeakDbtp = 20.0 * std::log10 (highest);
-    }
+    // The higher channel's, as the stereo meter gives it.
+    const auto highest = std::max (truePeaks[0].peak().value_or (0.0), truePeaks[1].peak().value_or (0.0));
+    if (highest > 0.0)
+        measures.loudness.truePeakDbtp = 20.0 * std::log10 (highest);
     return measures;
 }

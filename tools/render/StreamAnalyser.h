@@ -2,20 +2,21 @@
 
 #include "AnalysisReport.h"
 #include "LoudnessMeter.h"
-#include "TruePeakChannel.h"
+#include "RingThread.h"
+#include "TruePeakMeter.h"
 #include "dsp/StereoAnalysis.h"
 
 #include <array>
 #include <cstdint>
 
 // Everything the report gives for one stereo stream, fed block by block: the stereo analysis,
-// the loudness and the true peak. With `spareCores`, each channel's true peak is measured on a
-// thread of its own (TruePeakChannel), beside the rest on the caller's thread; the figures are
-// the same either way.
+// the loudness and the true peak. With `ownThreads` they are measured beside the caller, on
+// three threads: the stereo analysis with the loudness, and each channel's true peak, which
+// costs most; the caller only hands the samples over. The figures are the same either way.
 class StreamAnalyser
 {
 public:
-    void prepare (double sampleRate, const StereoAnalysis::Settings& settings, std::int64_t expectedFrames, bool spareCores);
+    void prepare (double sampleRate, const StereoAnalysis::Settings& settings, std::int64_t expectedFrames, bool ownThreads);
 
     void add (const float* left, const float* right, int numFrames);
 
@@ -25,6 +26,9 @@ public:
 private:
     StereoAnalysis analysis;
     LoudnessMeter loudness;
-    std::array<TruePeakChannel, 2> truePeaks;
-    bool peaksApart = false;
+    std::array<TruePeakMeter, 2> truePeaks;
+
+    RingThread stereo { 2 };
+    std::array<RingThread, 2> channels { RingThread (1), RingThread (1) };
+    bool threaded = false;
 };
