@@ -72,6 +72,12 @@ namespace
     void compare (benchmark::State& state, const std::vector<std::pair<const char*, std::function<double()>>>& runs,
                   const std::vector<std::tuple<const char*, size_t, size_t>>& ratios)
     {
+        // What is compared is how the runs use the cores: pinned to one, there is nothing to see.
+        if (RenderCommand::usableCores() < 2)
+        {
+            state.SkipWithError ("needs two cores or more; run it without taskset");
+            return;
+        }
         const juce::ScopedJuceInitialiser_GUI framework;
         (void) files();
         std::vector<double> totals (runs.size(), 0.0);

@@ -218,9 +218,11 @@ Analysis (mono compatibility):
   --check               exit with status 3 when a file's verdict is "fail" (for a
                         render, its output's); without it a verdict never
                         changes the exit status
-  --correlation-limit C a whole-file correlation below C fails (default -0.2)
-  --out-of-phase-below C  a short-term correlation below C (default -0.5) ...
-  --out-of-phase-seconds S  ... for at least S seconds (default 1.0) is a stretch
+  --correlation-limit C
+                        a whole-file correlation below C fails (default -0.2)
+  --out-of-phase-below C, --out-of-phase-seconds S
+                        a stretch of at least S seconds (default 1.0) whose
+                        short-term correlation stays below C (default -0.5) is
                         out of phase, which fails
 
 Settings:
