@@ -37,7 +37,7 @@ FileJob::Outcome FileJob::run (const Task& task, juce::AudioProcessor* processor
     }
     const auto rate = reader.getSampleRate();
     const auto frames = reader.getLengthInFrames();
-    progress.seconds = static_cast<double> (frames) / rate;
+    progress.seconds = rate > 0.0 ? static_cast<double> (frames) / rate : 0.0;
 
     const bool writes = task.output.isNotEmpty();
     std::optional<SafeFileWriter> target;
@@ -60,15 +60,16 @@ FileJob::Outcome FileJob::run (const Task& task, juce::AudioProcessor* processor
     OfflineRenderer renderer;
     renderer.cancelRequested = cancelRequested;
     renderer.onProgress = [&progress] (double fraction) { progress.fraction = fraction; };
-    StreamAnalyser before, after;
+    // Made only when wanted: a render with nothing to report costs what rendering costs.
+    std::optional<StreamAnalyser> before, after;
     if (options.analyse)
     {
-        before.prepare (rate, options.analysis, frames, options.spareCores);
-        renderer.inputTap = [&before] (const float* l, const float* r, int n) { before.add (l, r, n); };
+        before.emplace().prepare (rate, options.analysis, frames, options.spareCores);
+        renderer.inputTap = [&before] (const float* l, const float* r, int n) { before->add (l, r, n); };
         if (processor != nullptr)
         {
-            after.prepare (rate, options.analysis, frames, options.spareCores);
-            renderer.outputTap = [&after] (const float* l, const float* r, int n) { after.add (l, r, n); };
+            after.emplace().prepare (rate, options.analysis, frames, options.spareCores);
+            renderer.outputTap = [&after] (const float* l, const float* r, int n) { after->add (l, r, n); };
         }
     }
 
@@ -102,11 +103,11 @@ FileJob::Outcome FileJob::run (const Task& task, juce::AudioProcessor* processor
             outcome.warnings.add (clipWarning (loudest, written.bits));
     }
 
-    if (options.analyse)
+    if (before)
     {
-        outcome.before = before.finish();
-        if (processor != nullptr)
-            outcome.after = after.finish();
+        outcome.before = before->finish();
+        if (after)
+            outcome.after = after->finish();
         const auto& judged = outcome.after ? *outcome.after : *outcome.before;
         outcome.verdict = MonoVerdict::of (judged.stereo, options.correlationLimit);
     }
