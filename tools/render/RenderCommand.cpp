@@ -254,8 +254,16 @@ juce::String RenderCommand::interruption() const
     if (tasks.size() == 1 && outcomes[0].error.isNotEmpty())
         return outcomes[0].error;
     const auto unfinished = std::count_if (outcomes.begin(), outcomes.end(), [] (const FileJob::Outcome& o) { return ! o.ok(); });
-    return juce::String (unfinished) + " of " + juce::String (tasks.size()) + " files were not finished"
-           + (arguments.mode == RenderArguments::Mode::analyse ? juce::String() : juce::String ("; none of them was written"));
+    juce::String message = unfinished == 0 ? juce::String ("every file was done")
+                                           : juce::String (unfinished) + " of " + juce::String (tasks.size()) + " files were not finished";
+    if (unfinished > 0 && arguments.mode != RenderArguments::Mode::analyse)
+        message << "; none of them was written";
+    for (const auto& [what, path] : { std::pair<const char*, juce::String> { "--save-state", arguments.saveStateFile },
+                                      { "--snapshot", arguments.snapshotFile },
+                                      { "--report", arguments.reportFile } })
+        if (path.isNotEmpty())
+            message << "; " << what << " was not written";
+    return message;
 }
 
 int RenderCommand::finishRun()
@@ -271,7 +279,7 @@ int RenderCommand::finishRun()
     if (tasks.size() > 1 && ! arguments.quiet)
         *summary << (tasks.size() - static_cast<size_t> (failures)) << " of " << tasks.size() << " files "
                  << (arguments.mode == RenderArguments::Mode::analyse ? "analysed" : "rendered")
-                 << (failures > 0 ? "; the others failed, each with its reason above" : "") << "\n";
+                 << (failures > 0 ? "; " + juce::String (failures) + " failed, each named with its reason" : juce::String()) << "\n";
 
     // The files are complete by now: an interruption only stops what is still to be written.
     const auto notWritten = [] (const char* what) { return juce::String (what) + " was not written"; };
