@@ -1,16 +1,13 @@
 #include "FuzzEnvironment.h"
 
+#include "MessagePump.h"
+
 #include "sanitize/AssertionSuppressions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
 #include <iostream>
-
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -59,9 +56,4 @@ void FuzzEnvironment::ensure (std::initializer_list<const char*> frameworkOwn)
     (void) ready;
 }
 
-void FuzzEnvironment::drainMessages()
-{
-    for (int i = 0; i < 64 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
+void FuzzEnvironment::drainMessages() { MessagePump::drain (64); }

@@ -1,4 +1,5 @@
 #include "FileAudit.h"
+#include "MessagePump.h"
 #include "RealtimeAudit.h"
 #include "plugin/StereoProcessor.h"
 
@@ -12,12 +13,6 @@
 #include <set>
 #include <thread>
 
-namespace juce
-{
-    // The framework's own step of its message loop (modal loops are off in this build).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
     using Clock = std::chrono::steady_clock;
@@ -27,18 +22,6 @@ namespace
     {
         const char* text = std::getenv ("DAREDO_STRESS_SECONDS");
         return text != nullptr ? std::atof (text) : 2.0;
-    }
-
-    // Runs the message loop for a while, calling `look` between messages.
-    void pumpMessages (Clock::duration duration, const std::function<void()>& look)
-    {
-        const auto until = Clock::now() + duration;
-        while (Clock::now() < until)
-        {
-            look();
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
     }
 
     // Opens the window, lets its timers run for a few refresh periods and closes it again, over
@@ -54,10 +37,10 @@ namespace
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
             if (editor == nullptr)
                 return windows;
-            pumpMessages (std::chrono::milliseconds (80), look);
+            MessagePump::run (80, look);
             processor.editorBeingDeleted (editor.get());
             editor.reset();
-            pumpMessages (std::chrono::milliseconds (5), look);
+            MessagePump::run (5, look);
             ++windows;
         }
         return windows;

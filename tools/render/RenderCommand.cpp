@@ -5,7 +5,6 @@
 #include "FactoryPresets.h"
 #include "InputList.h"
 #include "JobPool.h"
-#include "MessagePump.h"
 #include "OutputPlan.h"
 #include "ParameterAssigner.h"
 #include "ParameterHelp.h"
@@ -203,8 +202,6 @@ void RenderCommand::runFiles (const FileJob::Options& options, int workers)
         finishFile (item);
     };
     calls.idle = [&] {
-        // The framework's message thread is this one: whatever a worker asks of it is answered here.
-        MessagePump::dispatchPending();
         double seconds = 0.0, done = 0.0;
         for (const auto& file : progress)
         {

@@ -64,5 +64,9 @@ private:
     RenderArguments arguments;
     std::vector<FileJob::Task> tasks;
     std::vector<FileJob::Outcome> outcomes;
-    std::vector<std::unique_ptr<StereoProcessor>> processors; // one per worker, made and ended on this thread
+    // One per worker, made, set up and ended on this thread, the framework's message thread: the
+    // parameter tree's timer and the teardown's message-manager lock belong there. The workers
+    // only prepare and process, as a host's audio threads do, which needs nothing of this thread,
+    // so it does not run the message loop while it waits for them.
+    std::vector<std::unique_ptr<StereoProcessor>> processors;
 };
