@@ -202,8 +202,9 @@ Rendering several files:
                         so in its own format). Two inputs that would land on the
                         same name, or an output that would replace an input, are
                         refused before anything is rendered.
-  --jobs N              work on N files at once (default: one per core); the
-                        figures do not depend on it
+  --jobs N              take N cores: work on N files at once, and spread a
+                        file's analysis over cores no file needs (default: one
+                        per core); the figures do not depend on it
 
 Analysis (mono compatibility):
   --analyze             measure the INPUTs and write no audio. With --preset,

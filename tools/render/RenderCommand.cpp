@@ -111,6 +111,9 @@ int RenderCommand::run (const juce::StringArray& args)
     if (auto problem = OutputPlan::make (arguments, inputs, tasks); problem.message.isNotEmpty())
         return fail (problem.badCommandLine ? badCommandLine : failed, problem.message);
 
+    // --jobs is the number of cores the run takes: one file per core, and a file's analysis
+    // spreads over those no file needs.
+    coresTaken = std::min (arguments.jobs > 0 ? arguments.jobs : cores, cores);
     const int workers = std::min (arguments.jobs > 0 ? arguments.jobs : cores, static_cast<int> (tasks.size()));
     const bool processes = arguments.mode != RenderArguments::Mode::analyse || arguments.hasSettings();
     if (auto code = setUpProcessors (processes ? static_cast<size_t> (workers) : 0); code != success)
@@ -162,7 +165,7 @@ FileJob::Options RenderCommand::jobOptions (int workers) const
     options.analyse = arguments.mode == RenderArguments::Mode::analyse || ! arguments.quiet || arguments.reportFile.isNotEmpty()
                       || arguments.plotFile.isNotEmpty() || arguments.plotDir.isNotEmpty() || arguments.check;
     options.correlationLimit = arguments.correlationLimit;
-    options.spareCores = workers < cores;
+    options.spareCores = workers < coresTaken;
 
     // The bands as the processor splits them, so that the figures agree with its window.
     auto& analysis = options.analysis;

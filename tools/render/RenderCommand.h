@@ -39,6 +39,8 @@ public:
     // The cores the run may count on: the number of files worked on at once unless --jobs says
     // otherwise, and whether a file's analysis may take threads of its own beside them.
     int cores;
+    // Of those, the ones this run takes: --jobs of them at most.
+    int coresTaken = 1;
 
     // The cores this process may run on: fewer than the machine has under taskset or a
     // container's limit.
