@@ -1,4 +1,5 @@
 #include "AnalysisReport.h"
+#include "RenderTestSignals.h"
 #include "Signals.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,7 @@ namespace
 {
     constexpr double rate = 44100.0;
 
-    AnalysisReport::Measures measure (const Signal& left, const Signal& right)
-    {
-        StereoAnalysis analysis;
-        analysis.prepare (rate, {});
-        analysis.add (left.data(), right.data(), static_cast<int> (left.size()));
-        LoudnessMeter loudness;
-        loudness.prepare (rate);
-        loudness.add (left.data(), right.data(), static_cast<int> (left.size()));
-        return { analysis.finish(), loudness.figures() };
-    }
+    auto measured (const Signal& left, const Signal& right) { return RenderTestSignals::measureWhole (rate, left, right); }
 
     // A figure written as "-1" reads back as an integer.
     bool isNumber (const juce::var& v) { return v.isDouble() || v.isInt() || v.isInt64(); }
@@ -50,12 +42,12 @@ TEST (AnalysisReport, ParsesBackWithEveryFigureInItsPlace)
     for (size_t i = static_cast<size_t> (rate); i < static_cast<size_t> (2.5 * rate); ++i)
         opposite[i] = -a[i];
 
-    auto processed = fileOf ("mix \"final\".wav", measure (a, opposite));
+    auto processed = fileOf ("mix \"final\".wav", measured (a, opposite));
     processed.output = "out/M\xc3\xbcller\\wide.wav";
-    processed.after = measure (a, a);
+    processed.after = measured (a, a);
     processed.verdict = MonoVerdict::of (processed.after->stereo);
     const Signal silence (static_cast<size_t> (length), 0.0f);
-    const auto silent = fileOf ("quiet\tone\n.wav", measure (silence, silence));
+    const auto silent = fileOf ("quiet\tone\n.wav", measured (silence, silence));
     AnalysisReport::File failed;
     failed.input = std::string ("bad\xff\xc3name.wav\x01", 14);
     failed.error = "input is cut short";

@@ -1,4 +1,5 @@
 #include "AudioInputReader.h"
+#include "RenderTestSignals.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -14,15 +15,7 @@ namespace
 {
     constexpr double rate = 48000.0;
 
-    juce::AudioBuffer<float> noise (int channels, int frames, juce::int64 seed)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (channels, frames);
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < frames; ++i)
-                buffer.setSample (c, i, 0.8f * (random.nextFloat() - 0.5f));
-        return buffer;
-    }
+    juce::AudioBuffer<float> noise (int channels, int frames, juce::int64 seed) { return RenderTestSignals::noise (channels, frames, seed, 0.4f); }
 
     juce::MemoryBlock encode (juce::AudioFormat& format, const juce::AudioBuffer<float>& audio, int bits)
     {

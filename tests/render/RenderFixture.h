@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "RenderCommand.h"
+#include "RenderTestSignals.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -51,12 +52,7 @@ protected:
 
     static juce::AudioBuffer<float> noise (int channels, int frames, juce::int64 seed)
     {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (channels, frames);
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < frames; ++i)
-                buffer.setSample (c, i, 0.5f * (random.nextFloat() - 0.5f));
-        return buffer;
+        return RenderTestSignals::noise (channels, frames, seed, 0.25f);
     }
 
     // Runs the renderer on arguments as the program receives them: bytes, here UTF-8.

@@ -1,3 +1,4 @@
+#include "RenderTestSignals.h"
 #include "Signals.h"
 #include "StreamAnalyser.h"
 
@@ -11,17 +12,7 @@ namespace
 {
     constexpr double rate = 48000.0;
 
-    // The figures as one thread measures them, the meters fed the whole signal at once.
-    AnalysisReport::Measures alone (const Signal& left, const Signal& right)
-    {
-        StereoAnalysis analysis;
-        analysis.prepare (rate, {});
-        analysis.add (left.data(), right.data(), static_cast<int> (left.size()));
-        LoudnessMeter loudness;
-        loudness.prepare (rate);
-        loudness.add (left.data(), right.data(), static_cast<int> (left.size()));
-        return { analysis.finish(), loudness.figures() };
-    }
+    auto alone (const Signal& left, const Signal& right) { return RenderTestSignals::measureWhole (rate, left, right); }
 
     // Fed in blocks of random sizes, from a single frame to more than the ring's slots hold.
     AnalysisReport::Measures inBlocks (StreamAnalyser& analyser, const Signal& left, const Signal& right, bool ownThreads, int seed)
