@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <random>
+#include <thread>
 
 using namespace Signals;
 
@@ -65,12 +69,19 @@ TEST (StreamAnalyser, GivesTheFiguresOfASingleThreadWhateverTheBlocks)
 // the ring full and a reader that has not caught up.
 TEST (StreamAnalyser, EndsUnfinishedWithoutWaiting)
 {
-    const auto signal = noise (static_cast<int> (20 * rate), 6);
-    for (int run = 0; run < 3; ++run)
-    {
-        StreamAnalyser analyser;
-        analyser.prepare (rate, {}, 0, true);
-        analyser.add (signal.data(), signal.data(), static_cast<int> (signal.size()) / (run + 1));
-    }
-    SUCCEED();
+    const auto signal = std::make_shared<const Signal> (noise (static_cast<int> (20 * rate), 6));
+    // On a thread of its own, so that an analyser that never lets go fails the test instead of
+    // hanging it.
+    std::promise<void> ended;
+    auto allEnded = ended.get_future();
+    std::thread ([signal, ended = std::move (ended)]() mutable {
+        for (int run = 0; run < 3; ++run)
+        {
+            StreamAnalyser analyser;
+            analyser.prepare (rate, {}, 0, true);
+            analyser.add (signal->data(), signal->data(), static_cast<int> (signal->size()) / (run + 1));
+        }
+        ended.set_value();
+    }).detach();
+    ASSERT_EQ (allEnded.wait_for (std::chrono::seconds (20)), std::future_status::ready) << "an unfinished analysis kept its threads";
 }
