@@ -14,6 +14,17 @@ fail() {
     exit 1
 }
 
+# Polls a condition every 50 ms, `tries` times at most; true once it holds.
+wait_for() {
+    local tries=$1
+    shift
+    for _ in $(seq 1 "$tries"); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 leftovers() { ls -A | grep -v -x -e long.wav -e pipe.wav -e err.txt -e never-answers.wav -e reading-blocked -e many -e outdir; }
 
 # A pipe as input is refused at once instead of waiting for a writer that never comes.
@@ -29,10 +40,7 @@ for signal in INT TERM; do
     "$render" long.wav out.wav --block 64 --quiet 2> err.txt &
     pid=$!
     # The hidden temporary output appears once the render has begun.
-    for _ in $(seq 1 600); do
-        ls -A | grep -q '^\.out' && break
-        sleep 0.05
-    done
+    wait_for 600 sh -c "ls -A | grep -q '^\.out'"
     kill -s "$signal" "$pid"
     wait "$pid"
     rc=$?
@@ -48,10 +56,7 @@ for signal in INT TERM; do
     "$render" many --output-dir outdir --jobs 2 --block 64 --quiet 2> err.txt &
     pid=$!
     # Both hidden temporary outputs appear once both jobs have begun.
-    for _ in $(seq 1 600); do
-        [ "$(ls -A outdir | grep -c '^\.')" -ge 2 ] && break
-        sleep 0.05
-    done
+    wait_for 600 sh -c "[ \"\$(ls -A outdir | grep -c '^\.')\" -ge 2 ]"
     kill -s "$signal" "$pid"
     wait "$pid"
     rc=$?
@@ -67,17 +72,10 @@ for signal in INT TERM; do
     rm -f reading-blocked
     LD_PRELOAD=$never_answering "$render" never-answers.wav out.wav --quiet 2> err.txt &
     pid=$!
-    for _ in $(seq 1 600); do
-        [ -e reading-blocked ] && break
-        sleep 0.05
-    done
-    [ -e reading-blocked ] || fail "SIG$signal: the read never blocked: $(cat err.txt)"
+    wait_for 600 test -e reading-blocked || fail "SIG$signal: the read never blocked: $(cat err.txt)"
     start=$(date +%s%N)
     kill -s "$signal" "$pid"
-    for _ in $(seq 1 100); do
-        kill -0 "$pid" 2> /dev/null || break
-        sleep 0.05
-    done
+    wait_for 100 sh -c "! kill -0 $pid 2> /dev/null"
     elapsed=$((($(date +%s%N) - start) / 1000000))
     if kill -0 "$pid" 2> /dev/null; then
         kill -s KILL "$pid"
