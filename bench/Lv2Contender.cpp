@@ -101,5 +101,5 @@ void Lv2Contender::move (Lv2Instance& instance, int place) const
 
 void Lv2Contender::setOurs (Lv2Instance& instance, const char* id, float value) const
 {
-    instance.setProperty (instance.urids().map ((std::string (DAREDO_LV2_URI) + ":" + id).c_str()), value);
+    instance.setControl (id, value);
 }

@@ -17,6 +17,8 @@ endfunction()
 # JUCE again.
 function(daredo_use_shared_code target)
     target_link_libraries(${target} PRIVATE Daredo)
-    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Daredo,INCLUDE_DIRECTORIES>)
+    # The framework's own copy of the LV2 headers serves its hosting code alone; our code that
+    # speaks LV2 itself uses the system's (lv2-dev).
+    target_include_directories(${target} PRIVATE $<FILTER:$<TARGET_PROPERTY:Daredo,INCLUDE_DIRECTORIES>,EXCLUDE,LV2_SDK>)
     target_compile_options(${target} PRIVATE ${DAREDO_FRAMEWORK_HEADERS} ${DAREDO_WARNINGS})
 endfunction()

@@ -4,10 +4,11 @@
 
 set(DAREDO_LV2_URI "https://quorvane.audio/plugins/daredo")
 
+# The LV2 plug-in has an entry of our own (cmake/Lv2Plugin.cmake), not the framework's.
 if(APPLE)
     set(DAREDO_FORMATS AU VST3 Standalone)
 else()
-    set(DAREDO_FORMATS LV2 VST3 Standalone)
+    set(DAREDO_FORMATS VST3 Standalone)
 endif()
 
 juce_add_plugin(Daredo
@@ -44,9 +45,20 @@ daredo_add_binary_data(DaredoBinaryData
     NAMESPACE BinaryData
     SOURCES resources/logo.png)
 
+# The parameter table, without the framework, so that the build-time LV2 description and the
+# hosts' tests read the same rows as the processor.
+add_library(DaredoParameters STATIC ${PROJECT_SOURCE_DIR}/source/plugin/ParameterTable.cpp)
+target_link_libraries(DaredoParameters PUBLIC DaredoDsp)
+set_target_properties(DaredoParameters PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+daredo_strict_warnings(DaredoParameters)
+
 file(GLOB DAREDO_PLUGIN_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/source/plugin/*.cpp
     ${PROJECT_SOURCE_DIR}/source/display/*.cpp)
+list(REMOVE_ITEM DAREDO_PLUGIN_SOURCES ${PROJECT_SOURCE_DIR}/source/plugin/ParameterTable.cpp)
 target_sources(Daredo PRIVATE ${DAREDO_PLUGIN_SOURCES})
 # The plug-in's files include "plugin/…", "display/…", "dsp/…" and "qv/…"; tools and tests that
 # use its code read the same path.
@@ -82,6 +94,7 @@ target_link_libraries(Daredo
         juce::juce_gui_extra
     PUBLIC
         DaredoDsp
+        DaredoParameters
         QvEditor
         PkgConfig::FLAC)
 # The framework's recommended flags bring -O3, which would override a sanitizer build's -O1.

@@ -1,6 +1,7 @@
 #include "StereoProcessor.h"
 
 #include "ParameterIds.h"
+#include "ParameterTable.h"
 #include "StateReader.h"
 #include "display/StereoWindow.h"
 #include "qv/ScaledEditor.h"
@@ -14,47 +15,6 @@ namespace
     constexpr double hostBypassFadeSeconds = 0.005;
     // Blocks the host bypass's delay line takes whole; longer ones are processed in parts.
     constexpr int smallestBypassBlock = 1024;
-
-    // One row per parameter, in the order hosts list them. A row with choices is a choice parameter.
-    struct ParameterSpec
-    {
-        const char* id;
-        const char* name;
-        float start, end, step, skew, defaultValue;
-        const char* unit;
-        std::array<const char*, 2> choices;
-    };
-
-    constexpr std::array<const char*, 2> offOn { "Off", "On" };
-    constexpr std::array<const char*, 2> notAChoice { nullptr, nullptr };
-
-    // A new instance starts with the controls of a default-made chain setting.
-    const StereoImager::Settings defaults;
-
-    // Crossover skews put the geometric mean of each range at mid-travel.
-    const ParameterSpec parameterTable[] = {
-        { ParameterIds::bypass, "Bypass", 0, 0, 0, 0, 0, "", offOn },
-        { ParameterIds::width[0], "Low", 0, 200, 1, 1, defaults.width[0], "%", notAChoice },
-        { ParameterIds::width[1], "Low Mid", 0, 200, 1, 1, defaults.width[1], "%", notAChoice },
-        { ParameterIds::width[2], "High Mid", 0, 200, 1, 1, defaults.width[2], "%", notAChoice },
-        { ParameterIds::width[3], "High", 0, 200, 1, 1, defaults.width[3], "%", notAChoice },
-        { ParameterIds::crossover[0], "Cross 1", 40, 400, 1, 0.48605669f, defaults.crossover[0], "Hz", notAChoice },
-        { ParameterIds::crossover[1], "Cross 2", 300, 3000, 1, 0.48605669f, defaults.crossover[1], "Hz", notAChoice },
-        { ParameterIds::crossover[2], "Cross 3", 2000, 12000, 1, 0.55979037f, defaults.crossover[2], "Hz", notAChoice },
-        { ParameterIds::stereoize, "Stereoize", 0, 100, 1, 1, defaults.stereoize, "%", notAChoice },
-        { ParameterIds::rotate, "Rotate", -45, 45, 1, 1, defaults.rotate, "deg", notAChoice },
-        { ParameterIds::mix[0], "Low Mix", 0, 100, 1, 1, defaults.mix[0], "%", notAChoice },
-        { ParameterIds::mix[1], "Low Mid Mix", 0, 100, 1, 1, defaults.mix[1], "%", notAChoice },
-        { ParameterIds::mix[2], "High Mid Mix", 0, 100, 1, 1, defaults.mix[2], "%", notAChoice },
-        { ParameterIds::mix[3], "High Mix", 0, 100, 1, 1, defaults.mix[3], "%", notAChoice },
-        { ParameterIds::bandBypass[0], "Low Bypass", 0, 0, 0, 0, 0, "", offOn },
-        { ParameterIds::bandBypass[1], "Low Mid Bypass", 0, 0, 0, 0, 0, "", offOn },
-        { ParameterIds::bandBypass[2], "High Mid Bypass", 0, 0, 0, 0, 0, "", offOn },
-        { ParameterIds::bandBypass[3], "High Bypass", 0, 0, 0, 0, 0, "", offOn },
-        { ParameterIds::output, "Output", -12, 12, 0.1f, 1, defaults.output, "dB", notAChoice },
-        { ParameterIds::phase, "Phase", 0, 0, 0, 0, 0, "", { "Linear", "Minimum" } },
-        { ParameterIds::mono, "Mono Check", 0, 0, 0, 0, 0, "", offOn },
-    };
 }
 
 StereoProcessor::StereoProcessor()
@@ -70,7 +30,7 @@ StereoProcessor::StereoProcessor()
       scopeWritePos (chain.analysis().scopeWritePos),
       focusBand (chain.focusBand)
 {
-    auto handle = [this] (const char* id) { return apvts.getRawParameterValue (id); };
+    auto handle = [this] (const char* id) { return apvts.getParameter (id); };
 
     bypassParam = handle (ParameterIds::bypass);
     for (size_t b = 0; b < widthParam.size(); ++b)
@@ -99,11 +59,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout StereoProcessor::layout()
     auto attributesWithUnit = [] (const char* unit) { return juce::AudioParameterFloatAttributes().withLabel (unit); };
 
     juce::AudioProcessorValueTreeState::ParameterLayout result;
-    for (const auto& p : parameterTable)
+    for (const auto& p : ParameterTable::rows())
     {
         const juce::ParameterID id { p.id, ParameterIds::versionHint };
-        if (p.choices[0] != nullptr)
-            result.add (std::make_unique<juce::AudioParameterChoice> (id, p.name, juce::StringArray { p.choices[0], p.choices[1] }, 0));
+        if (p.kind != ParameterTable::Kind::continuous)
+            result.add (std::make_unique<juce::AudioParameterChoice> (id, p.name, juce::StringArray { p.choices[0], p.choices[1] },
+                                                                      static_cast<int> (p.defaultValue)));
         else
             result.add (std::make_unique<juce::AudioParameterFloat> (
                 id, p.name, juce::NormalisableRange<float> (p.start, p.end, p.step, p.skew, false), p.defaultValue,
@@ -122,19 +83,9 @@ void StereoProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     hostBypass.prepare (StereoImager::linearLatencyFor (StereoImager::blockLengthForRate (sampleRate)),
                         std::max (maximumExpectedSamplesPerBlock, smallestBypassBlock),
                         static_cast<int> (hostBypassFadeSeconds * sampleRate));
-    // The LV2 wrapper prepares once, as the instance is made and already listening to it.
-    announceValuesToLv2Host();
 }
 
 void StereoProcessor::releaseResources() {}
-
-void StereoProcessor::announceValuesToLv2Host()
-{
-    if (wrapperType != wrapperType_LV2)
-        return;
-    for (auto* parameter : getParameters())
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
-}
 
 void StereoProcessor::reportLatency (int samples)
 {
@@ -144,22 +95,25 @@ void StereoProcessor::reportLatency (int samples)
 
 StereoImager::Settings StereoProcessor::currentSettings() const noexcept
 {
-    auto isOn = [] (const std::atomic<float>* raw) { return raw->load() > 0.5f; };
+    // The parameters' own values, not the tree's copies of them: a format wrapper may set a
+    // value on the audio thread without telling the tree's listeners, which lock.
+    auto value = [] (const juce::RangedAudioParameter* p) { return p->convertFrom0to1 (p->getValue()); };
+    auto isOn = [&] (const juce::RangedAudioParameter* p) { return value (p) > 0.5f; };
 
     StereoImager::Settings settings;
     settings.bypass = isOn (bypassParam);
     for (size_t b = 0; b < StereoImager::numBands; ++b)
     {
-        settings.width[b] = widthParam[b]->load();
-        settings.mix[b] = mixParam[b]->load();
+        settings.width[b] = value (widthParam[b]);
+        settings.mix[b] = value (mixParam[b]);
         settings.bandBypass[b] = isOn (bandBypassParam[b]);
     }
     for (size_t k = 0; k < StereoImager::numCrossovers; ++k)
-        settings.crossover[k] = crossoverParam[k]->load();
-    settings.stereoize = stereoizeParam->load();
-    settings.rotate = rotateParam->load();
-    settings.output = outParam->load();
-    settings.linearPhase = phaseParam->load() < 0.5f;
+        settings.crossover[k] = value (crossoverParam[k]);
+    settings.stereoize = value (stereoizeParam);
+    settings.rotate = value (rotateParam);
+    settings.output = value (outParam);
+    settings.linearPhase = value (phaseParam) < 0.5f;
     settings.mono = isOn (monoParam);
     settings.soloBand = soloBand.load();
     return settings;
@@ -218,8 +172,7 @@ juce::AudioProcessorEditor* StereoProcessor::createEditor()
 
 int StereoProcessor::getNumPrograms() { return 1; }
 int StereoProcessor::getCurrentProgram() { return 0; }
-// LV2 hosts restore the framework's single program as a preset.
-void StereoProcessor::setCurrentProgram (int) { announceValuesToLv2Host(); }
+void StereoProcessor::setCurrentProgram (int) {}
 const juce::String StereoProcessor::getProgramName (int) { return {}; }
 void StereoProcessor::changeProgramName (int, const juce::String&) {}
 
@@ -237,8 +190,6 @@ void StereoProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto tree = StateReader::read (data, sizeInBytes, treeType);
     if (tree.isValid())
         apvts.replaceState (tree);
-    // Announced even when the state was refused, so that the host learns the values stayed.
-    announceValuesToLv2Host();
 }
 
 bool StereoProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

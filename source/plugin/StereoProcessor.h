@@ -79,27 +79,21 @@ public:
 private:
     StereoImager::Settings currentSettings() const noexcept;
     void reportLatency (int samples);
-    // The framework's LV2 wrapper tells the host a value only when it changes inside the
-    // plug-in, so a host that never moved a control would go on showing its own idea of it.
-    // This passes every value to the wrapper as if it had just changed: the wrapper sends them
-    // all at the end of its next run. Other formats read values by themselves, and there a
-    // change would be taken for an edit.
-    void announceValuesToLv2Host();
     void processWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed);
 
     HostBypass hostBypass;
 
-    // The raw value of every parameter, looked up once.
-    std::atomic<float>* phaseParam = nullptr;
-    std::atomic<float>* bypassParam = nullptr;
-    std::array<std::atomic<float>*, StereoImager::numBands> widthParam {};
-    std::array<std::atomic<float>*, StereoImager::numCrossovers> crossoverParam {};
-    std::atomic<float>* stereoizeParam = nullptr;
-    std::atomic<float>* rotateParam = nullptr;
-    std::atomic<float>* outParam = nullptr;
-    std::atomic<float>* monoParam = nullptr;
-    std::array<std::atomic<float>*, StereoImager::numBands> mixParam {};
-    std::array<std::atomic<float>*, StereoImager::numBands> bandBypassParam {};
+    // Every parameter, looked up once.
+    juce::RangedAudioParameter* phaseParam = nullptr;
+    juce::RangedAudioParameter* bypassParam = nullptr;
+    std::array<juce::RangedAudioParameter*, StereoImager::numBands> widthParam {};
+    std::array<juce::RangedAudioParameter*, StereoImager::numCrossovers> crossoverParam {};
+    juce::RangedAudioParameter* stereoizeParam = nullptr;
+    juce::RangedAudioParameter* rotateParam = nullptr;
+    juce::RangedAudioParameter* outParam = nullptr;
+    juce::RangedAudioParameter* monoParam = nullptr;
+    std::array<juce::RangedAudioParameter*, StereoImager::numBands> mixParam {};
+    std::array<juce::RangedAudioParameter*, StereoImager::numBands> bandBypassParam {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoProcessor)
 };

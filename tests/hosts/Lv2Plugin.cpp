@@ -3,10 +3,10 @@
 #include "LilvNode.h"
 
 #include <lv2/atom/util.h>
-#include <lv2/patch/patch.h>
 #include <lv2/presets/presets.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 Lv2Plugin::Lv2Plugin (const std::string& bundlePath, const std::string& uri)
     : pluginUri (uri), host (bundlePath, uri, sampleRate, blockSize),
@@ -22,22 +22,19 @@ std::string Lv2Plugin::name() const
     return node != nullptr ? lilv_node_as_string (node.get()) : "";
 }
 
-std::vector<std::string> Lv2Plugin::writableParameters() const
+std::vector<std::string> Lv2Plugin::controlInputs() const
 {
     std::vector<std::string> result;
-    const LilvNodePtr writable (lilv_new_uri (host.world(), LV2_PATCH__writable));
-    if (auto* nodes = lilv_plugin_get_value (host.lilvPlugin(), writable.get()))
+    const LilvNodePtr input (lilv_new_uri (host.world(), LV2_CORE__InputPort));
+    const LilvNodePtr control (lilv_new_uri (host.world(), LV2_CORE__ControlPort));
+    const auto* plugin = host.lilvPlugin();
+    for (uint32_t index = 0; index < lilv_plugin_get_num_ports (plugin); ++index)
     {
-        LILV_FOREACH (nodes, i, nodes)
-        result.emplace_back (lilv_node_as_uri (lilv_nodes_get (nodes, i)));
-        lilv_nodes_free (nodes);
+        const auto* port = lilv_plugin_get_port_by_index (plugin, index);
+        if (lilv_port_is_a (plugin, port, input.get()) && lilv_port_is_a (plugin, port, control.get()))
+            result.emplace_back (lilv_node_as_string (lilv_port_get_symbol (plugin, port)));
     }
     return result;
-}
-
-void Lv2Plugin::setParameter (const std::string& id, float plainValue)
-{
-    host.setProperty (host.urids().map ((pluginUri + ":" + id).c_str()), plainValue);
 }
 
 void Lv2Plugin::process (std::vector<float>& left, std::vector<float>& right)
@@ -49,7 +46,6 @@ void Lv2Plugin::process (std::vector<float>& left, std::vector<float>& right)
         std::copy_n (right.begin() + static_cast<std::ptrdiff_t> (start), frames, inR.begin());
 
         host.run (frames);
-        readAnnouncedValues();
 
         std::copy_n (outL.begin(), frames, left.begin() + static_cast<std::ptrdiff_t> (start));
         std::copy_n (outR.begin(), frames, right.begin() + static_cast<std::ptrdiff_t> (start));
@@ -79,8 +75,7 @@ bool Lv2Plugin::loadFactoryPreset (const std::string& label)
 
         if (auto* state = lilv_state_new_from_world (world, &host.urids().mapFeature, preset))
         {
-            lilv_state_restore (state, host.lilvInstance(), nullptr, nullptr, 0, host.features());
-            lilv_state_free (state);
+            restore (state);
             restored = true;
         }
         break;
@@ -89,11 +84,28 @@ bool Lv2Plugin::loadFactoryPreset (const std::string& label)
     return restored;
 }
 
-std::string Lv2Plugin::saveState()
+std::string Lv2Plugin::saveState (bool withPortValues)
 {
+    // Hosts keep every control input's value beside the plug-in's own state.
+    const LilvGetPortValueFunc portValue = [] (const char* symbol, void* self, uint32_t* size, uint32_t* type) -> const void* {
+        auto& plugin = *static_cast<Lv2Plugin*> (self);
+        static thread_local float value;
+        try
+        {
+            value = plugin.host.control (symbol);
+        }
+        catch (const std::invalid_argument&)
+        {
+            return nullptr;
+        }
+        *size = sizeof (float);
+        *type = plugin.host.urids().map (LV2_ATOM__Float);
+        return &value;
+    };
+
     auto& urids = host.urids();
     auto* state = lilv_state_new_from_instance (host.lilvPlugin(), host.lilvInstance(), &urids.mapFeature, nullptr, nullptr,
-                                                nullptr, nullptr, nullptr, nullptr, 0, host.features());
+                                                nullptr, nullptr, withPortValues ? portValue : nullptr, this, 0, host.features());
     if (state == nullptr)
         return {};
     char* text = lilv_state_to_string (host.world(), &urids.mapFeature, &urids.unmapFeature, state, "urn:daredo:saved", nullptr);
@@ -108,48 +120,29 @@ bool Lv2Plugin::restoreState (const std::string& text)
     auto* state = lilv_state_new_from_string (host.world(), &host.urids().mapFeature, text.c_str());
     if (state == nullptr)
         return false;
-    lilv_state_restore (state, host.lilvInstance(), nullptr, nullptr, 0, host.features());
-    lilv_state_free (state);
+    restore (state);
     return true;
+}
+
+void Lv2Plugin::restore (LilvState* state)
+{
+    // The host sets the stored port values on its controls, then hands the plug-in its state.
+    const LilvSetPortValueFunc setPort = [] (const char* symbol, void* self, const void* value, uint32_t size, uint32_t type) {
+        auto& plugin = *static_cast<Lv2Plugin*> (self);
+        if (size == sizeof (float) && type == plugin.host.urids().map (LV2_ATOM__Float))
+            plugin.host.setControl (symbol, *static_cast<const float*> (value));
+    };
+    lilv_state_restore (state, host.lilvInstance(), setPort, this, 0, host.features());
+    lilv_state_free (state);
 }
 
 std::map<std::string, float> Lv2Plugin::parameterValues()
 {
-    std::vector<float> left (blockSize), right (blockSize);
-    process (left, right);
-    return announcedValues;
-}
-
-void Lv2Plugin::readAnnouncedValues()
-{
-    lastBlockAnnounced.clear();
-    const auto* sequence = host.output();
-    if (sequence == nullptr)
-        return;
-
-    auto& urids = host.urids();
-    const auto object = urids.map (LV2_ATOM__Object), set = urids.map (LV2_PATCH__Set);
-    const auto property = urids.map (LV2_PATCH__property), value = urids.map (LV2_PATCH__value);
-    const auto uridType = urids.map (LV2_ATOM__URID), floatType = urids.map (LV2_ATOM__Float);
-    const auto prefix = pluginUri + ":";
-
-    LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
-    {
-        if (event->body.type != object || reinterpret_cast<const LV2_Atom_Object*> (&event->body)->body.otype != set)
-            continue;
-
-        const LV2_Atom* key = nullptr;
-        const LV2_Atom* number = nullptr;
-        lv2_atom_object_get (reinterpret_cast<const LV2_Atom_Object*> (&event->body), property, &key, value, &number, 0);
-        if (key == nullptr || number == nullptr || key->type != uridType || number->type != floatType)
-            continue;
-
-        const std::string uri (urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (key)->body));
-        if (uri.rfind (prefix, 0) == 0)
-        {
-            const auto announced = reinterpret_cast<const LV2_Atom_Float*> (number)->body;
-            lastBlockAnnounced.emplace_back (uri.substr (prefix.size()), announced);
-            announcedValues[lastBlockAnnounced.back().first] = announced;
-        }
-    }
+    std::map<std::string, float> values;
+    for (const auto& symbol : controlInputs())
+        values[symbol] = host.control (symbol);
+    // The host's own bypass and freewheeling are not parameters.
+    values.erase ("enabled");
+    values.erase ("freeWheeling");
+    return values;
 }

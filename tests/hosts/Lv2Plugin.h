@@ -9,7 +9,8 @@
 #include <vector>
 
 // The built plug-in in the shared lilv host, at the tests' rate and block size: its parameters
-// are patch:Parameters on its control atom port, and what it announces there is read back.
+// are control ports the host owns, stored in projects and presets as port values beside the
+// plug-in's own state, as Linux hosts store them.
 class Lv2Plugin : public HostedPlugin
 {
 public:
@@ -19,9 +20,10 @@ public:
     bool loaded() const { return host.loaded(); }
     std::string name() const;
     bool hasLatencyPort() const { return host.hasLatencyPort(); }
-    std::vector<std::string> writableParameters() const;
+    // The plug-in's control input ports, in index order, by symbol.
+    std::vector<std::string> controlInputs() const;
 
-    void setParameter (const std::string& id, float plainValue) override;
+    void setParameter (const std::string& id, float plainValue) override { host.setControl (id, plainValue); }
     // Through the port designated lv2:enabled, as LV2 hosts bypass.
     void setHostBypass (bool bypassed) override { host.setEnabled (! bypassed); }
     int latency() override { return static_cast<int> (host.latency()); }
@@ -31,22 +33,18 @@ public:
     void loadBundle (const std::string& bundlePath);
     // Restores, through lilv's preset API, the preset of the plug-in whose rdfs:label is `label`.
     bool loadFactoryPreset (const std::string& label) override;
-    // The plug-in's state as a host saves it in a project, and restored from that text.
-    std::string saveState();
+    // The plug-in's state as a host saves it in a project (with every control port's value when
+    // `withPortValues`), and restored from that text.
+    std::string saveState (bool withPortValues = true);
     bool restoreState (const std::string& text);
 
-    // The values the plug-in announced with patch:Set on its output since it was made: all a
-    // host knows of them. A block of silence is run first, as the plug-in announces after a block.
+    // The values the host's controls hold, by parameter ID.
     std::map<std::string, float> parameterValues() override;
-    // The patch:Set messages of the last block, in order, by parameter ID.
-    const std::vector<std::pair<std::string, float>>& lastAnnounced() const { return lastBlockAnnounced; }
 
 private:
-    void readAnnouncedValues();
+    void restore (LilvState* state);
 
     std::string pluginUri;
     Lv2Instance host;
-    std::map<std::string, float> announcedValues;
-    std::vector<std::pair<std::string, float>> lastBlockAnnounced;
     std::vector<float> inL, inR, outL, outR;
 };

@@ -46,17 +46,28 @@ namespace
         return -1;
     }
 
-    // The processor itself makes no heap, lock or file call in any callback. Through the LV2
-    // host, host and wrapper make a fixed number of their own in every callback of a steady
-    // size, so a callback that differs from the others would be the processor's. (The VST3
-    // wrapper's own calls vary from callback to callback, so there only the direct run counts.)
+    // The processor makes no heap, lock or file call in any callback. Nor does the VST3 wrapper
+    // around it, as the host calls its process, make a heap or file call (with the framework's
+    // fix for its channel mapping); the framework's hosting and wrapper take their own callback
+    // locks, uncontended, the same number in every callback. Through the framework's LV2 hosting
+    // the host makes a fixed number of calls of its own in every callback of a steady size, so
+    // a callback that differs from the others would be the plug-in's; the LV2 entry's own run is
+    // audited alone in the lilv host's tests.
     void expectRealtimeSafe (PluginFormat format, const AudioRig::Result& result, int size)
     {
         if (format == PluginFormat::direct)
         {
             EXPECT_EQ (result.realtimeViolations(), 0);
+            return;
         }
-        else if (format == PluginFormat::lv2 && size > 0)
+        if (format == PluginFormat::vst3)
+        {
+            long heapAndFileCalls = 0;
+            for (const auto& block : result.blocks)
+                heapAndFileCalls += block.allocations + block.fileCalls;
+            EXPECT_EQ (heapAndFileCalls, 0);
+        }
+        if (size > 0)
         {
             EXPECT_EQ (result.irregularBlocks(), 0);
         }
@@ -119,10 +130,14 @@ TEST_P (Rendering, EveryRateAndBlockSizeGivesTheReferenceOutput)
         for (const bool minimumPhase : { false, true })
         {
             SCOPED_TRACE (juce::String (rate) + " Hz, " + (minimumPhase ? "minimum" : "linear") + " phase");
+            // Set while the plug-in is prepared, and delivered by one short render, so that every
+            // render below starts from them: the framework's LV2 hosting makes a new instance in
+            // every prepareToPlay from the values its ports last carried into a run.
+            plugin->releaseResources();
+            plugin->prepareToPlay (rate, AudioRig::maxBlockSize);
             parameters.randomise (random, false);
             parameters.setPhase (minimumPhase);
-            // One short render delivers the values, so that every render below starts from them.
-            prepareAndRender (*plugin, rate, AudioRig::noise (64, 0), AudioRig::fixedSize (64));
+            AudioRig::render (*plugin, AudioRig::noise (64, 0), AudioRig::fixedSize (64));
 
             const auto input = AudioRig::noise (renderLength (rate, minimumPhase), static_cast<int> (rate));
             const auto reference = prepareAndRender (*plugin, rate, input, AudioRig::fixedSize (referenceBlockSize));

@@ -4,7 +4,6 @@
 
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
-#include <lv2/patch/patch.h>
 
 #include <cmath>
 #include <stdexcept>
@@ -99,6 +98,8 @@ void Lv2Instance::findPorts()
                 latencyPort = index;
             else
                 controlValues[index] = std::isnan (defaults[index]) ? 0.0f : defaults[index];
+            if (isInput)
+                controlInputs[lilv_node_as_string (lilv_port_get_symbol (plugin, port))] = index;
         }
     }
 
@@ -111,13 +112,9 @@ void Lv2Instance::findPorts()
     const auto blockLength = static_cast<size_t> (maxBlockLength);
     silence.assign (blockLength, 0.0f);
     scratch.assign (blockLength * audioOutputs.size(), 0.0f);
-    pendingSets.reserve (64);
 
     // Mapped once: a callback maps nothing, so the host itself takes no heap while it runs.
     lv2_atom_forge_init (&forge, &uridMap.mapFeature);
-    patchSet = uridMap.map (LV2_PATCH__Set);
-    patchProperty = uridMap.map (LV2_PATCH__property);
-    patchValue = uridMap.map (LV2_PATCH__value);
     chunkType = uridMap.map (LV2_ATOM__Chunk);
 }
 
@@ -137,14 +134,12 @@ void Lv2Instance::connectPorts()
         lilv_instance_connect_port (instance, audioOutputs[i], scratch.data() + i * static_cast<size_t> (maxBlockLength));
 }
 
-void Lv2Instance::setControl (const std::string& symbol, float value)
+uint32_t Lv2Instance::controlIndex (const std::string& symbol) const
 {
-    const LilvNodePtr symbolNode (lilv_new_string (lilvWorld, symbol.c_str()));
-    const auto* port = lilv_plugin_get_port_by_symbol (plugin, symbolNode.get());
-    const LilvNodePtr input (lilv_new_uri (lilvWorld, LV2_CORE__InputPort));
-    if (port == nullptr || ! lilv_port_is_a (plugin, port, input.get()))
+    const auto found = controlInputs.find (symbol);
+    if (found == controlInputs.end())
         throw std::invalid_argument ("no input control port " + symbol);
-    controlValues[lilv_port_get_index (plugin, port)] = value;
+    return found->second;
 }
 
 void Lv2Instance::setEnabled (bool enabled)
@@ -178,24 +173,12 @@ const LV2_Atom_Sequence* Lv2Instance::output() const
 
 void Lv2Instance::resetAtomPorts()
 {
-    // The input sequence carries the pending patch:Set messages; the output sequence
-    // announces its whole capacity, as the atom port's contract asks of a host.
+    // The input sequence is empty; the output sequence announces its whole capacity, as the
+    // atom port's contract asks of a host.
     lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (atomIn.data()), atomCapacity);
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head (&forge, &sequence, 0);
-    for (const auto& [property, value] : pendingSets)
-    {
-        lv2_atom_forge_frame_time (&forge, 0);
-        LV2_Atom_Forge_Frame object;
-        lv2_atom_forge_object (&forge, &object, 0, patchSet);
-        lv2_atom_forge_key (&forge, patchProperty);
-        lv2_atom_forge_urid (&forge, property);
-        lv2_atom_forge_key (&forge, patchValue);
-        lv2_atom_forge_float (&forge, value);
-        lv2_atom_forge_pop (&forge, &object);
-    }
     lv2_atom_forge_pop (&forge, &sequence);
-    pendingSets.clear();
 
     auto* out = reinterpret_cast<LV2_Atom_Sequence*> (atomOut.data());
     out->atom.type = chunkType;

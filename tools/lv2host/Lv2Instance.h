@@ -8,14 +8,15 @@
 #include <lv2/options/options.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 // One instance of an LV2 plug-in driven through lilv as Linux hosts drive one: URID mapping,
 // options with the sample rate and block lengths, bounded block length, control ports by
-// symbol, patch:Set messages on the control atom port, and every port connected, the outputs
-// the host does not read to scratch buffers. Made in two steps, so that what the instance
+// symbol (the host owns them: it sets them, the plug-in reads them), an empty sequence on the
+// control atom port, and every port connected, the outputs the host does not read to scratch
+// buffers. Made in two steps, so that what the instance
 // itself takes can be told apart from what the host takes to look the plug-in up.
 class Lv2Instance
 {
@@ -33,16 +34,15 @@ public:
     bool loaded() const { return instance != nullptr; }
 
     // Throws when the plug-in has no input control port of that symbol.
-    void setControl (const std::string& symbol, float value);
+    void setControl (const std::string& symbol, float value) { controlValues[controlIndex (symbol)] = value; }
+    float control (const std::string& symbol) const { return controlValues[controlIndex (symbol)]; }
     bool hasEnabledPort() const { return enabledPort != noPort; }
     // Through the port designated lv2:enabled, as LV2 hosts bypass.
     void setEnabled (bool enabled);
-    // Sent as a patch:Set message at the start of the next run.
-    void setProperty (LV2_URID property, float value) { pendingSets.emplace_back (property, value); }
 
     // The first two audio inputs and outputs; any others read silence or write to scratch.
     void connectAudio (const float* left, const float* right, float* outLeft, float* outRight);
-    // One host callback: the pending messages, then the plug-in's run.
+    // One host callback: the plug-in's run.
     void run (uint32_t frames);
 
     bool hasLatencyPort() const { return latencyPort != noPort; }
@@ -63,6 +63,7 @@ private:
     void findPorts();
     void connectPorts();
     void resetAtomPorts();
+    uint32_t controlIndex (const std::string& symbol) const;
 
     UridMap uridMap;
     double rate;
@@ -79,11 +80,11 @@ private:
     std::vector<uint32_t> audioInputs, audioOutputs;
     uint32_t controlInPort = noPort, controlOutPort = noPort, latencyPort = noPort, enabledPort = noPort;
     std::vector<float> controlValues;
+    std::map<std::string, uint32_t> controlInputs; // by symbol
     float latencyValue = -1.0f;
 
     std::vector<uint64_t> atomIn, atomOut; // 64-bit words keep the sequences aligned
     LV2_Atom_Forge forge {};
-    LV2_URID patchSet = 0, patchProperty = 0, patchValue = 0, chunkType = 0;
-    std::vector<std::pair<LV2_URID, float>> pendingSets;
+    LV2_URID chunkType = 0;
     std::vector<float> silence, scratch;
 };

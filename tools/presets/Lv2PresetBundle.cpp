@@ -1,11 +1,13 @@
 #include "Lv2PresetBundle.h"
 
+#include "plugin/ParameterTable.h"
+
 namespace
 {
     const char* prefixes = "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
                            "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
                            "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
-                           "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n";
+                           "@prefix xsd:   <http://www.w3.org/2001/XMLSchema#> .\n\n";
 
     juce::String quoted (const juce::String& text)
     {
@@ -13,6 +15,24 @@ namespace
     }
 
     juce::String uriRef (const juce::String& uri) { return "<" + uri + ">"; }
+
+    // Every control port's value, the preset's own settings over the defaults, so that a
+    // preset sets the whole plug-in as a saved state would.
+    juce::String portValues (const FactoryPresetTable::Preset& preset)
+    {
+        juce::String text;
+        for (const auto& row : ParameterTable::rows())
+        {
+            float value = row.defaultValue;
+            for (const auto& setting : preset.settings)
+                if (juce::String (setting.id) == row.id)
+                    value = setting.value;
+            text << (text.isEmpty() ? "    lv2:port [\n" : "    ] , [\n")
+                 << "        lv2:symbol " << quoted (row.id) << " ;\n"
+                 << "        pset:value \"" << juce::String (value) << "\"^^xsd:float\n";
+        }
+        return text + "    ] .\n\n";
+    }
 }
 
 juce::String Lv2PresetBundle::presetUri (const juce::String& pluginUri, const FactoryPresetTable::Preset& preset)
@@ -33,10 +53,6 @@ juce::String Lv2PresetBundle::manifest (const juce::String& pluginUri, const std
 
 juce::String Lv2PresetBundle::presets (const juce::String& pluginUri, const std::vector<Entry>& entries)
 {
-    // The framework's LV2 wrapper stores and restores the whole state as one string property,
-    // the blob in the framework's own base-64 text, under the plug-in's URI + ":StateString".
-    const auto stateProperty = uriRef (pluginUri + ":StateString");
-
     juce::String text (prefixes);
     for (const auto& entry : entries)
         text << uriRef (presetUri (pluginUri, entry.preset)) << "\n"
@@ -44,9 +60,7 @@ juce::String Lv2PresetBundle::presets (const juce::String& pluginUri, const std:
              << "    lv2:appliesTo " << uriRef (pluginUri) << " ;\n"
              << "    rdfs:label " << quoted (entry.preset.name) << " ;\n"
              << "    rdfs:comment " << quoted (entry.preset.purpose) << " ;\n"
-             << "    state:state [\n"
-             << "        " << stateProperty << " " << quoted (entry.state.toBase64Encoding()) << "\n"
-             << "    ] .\n\n";
+             << portValues (entry.preset);
     return text;
 }
 

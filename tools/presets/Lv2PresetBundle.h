@@ -8,8 +8,8 @@
 
 // The factory presets as an LV2 bundle of their own, installed beside the plug-in's bundle:
 // manifest.ttl names every preset and the plug-in it applies to, presets.ttl holds their labels,
-// descriptions and states. Hosts merge all bundles on their path, so the presets appear under
-// the plug-in without touching the manifest the framework generates for it.
+// descriptions and every control port's value, which every LV2 host applies. Hosts merge all
+// bundles on their path, so the presets appear under the plug-in beside its own description.
 class Lv2PresetBundle
 {
 public:
