@@ -30,22 +30,23 @@ StereoProcessor::StereoProcessor()
       scopeWritePos (chain.analysis().scopeWritePos),
       focusBand (chain.focusBand)
 {
-    auto handle = [this] (const char* id) { return apvts.getParameter (id); };
+    auto number = [this] (const char* id) { return dynamic_cast<juce::AudioParameterFloat*> (apvts.getParameter (id)); };
+    auto choice = [this] (const char* id) { return dynamic_cast<juce::AudioParameterChoice*> (apvts.getParameter (id)); };
 
-    bypassParam = handle (ParameterIds::bypass);
+    bypassParam = choice (ParameterIds::bypass);
     for (size_t b = 0; b < widthParam.size(); ++b)
-        widthParam[b] = handle (ParameterIds::width[b]);
+        widthParam[b] = number (ParameterIds::width[b]);
     for (size_t k = 0; k < crossoverParam.size(); ++k)
-        crossoverParam[k] = handle (ParameterIds::crossover[k]);
-    phaseParam = handle (ParameterIds::phase);
-    stereoizeParam = handle (ParameterIds::stereoize);
-    rotateParam = handle (ParameterIds::rotate);
-    outParam = handle (ParameterIds::output);
-    monoParam = handle (ParameterIds::mono);
+        crossoverParam[k] = number (ParameterIds::crossover[k]);
+    phaseParam = choice (ParameterIds::phase);
+    stereoizeParam = number (ParameterIds::stereoize);
+    rotateParam = number (ParameterIds::rotate);
+    outParam = number (ParameterIds::output);
+    monoParam = choice (ParameterIds::mono);
     for (size_t b = 0; b < mixParam.size(); ++b)
-        mixParam[b] = handle (ParameterIds::mix[b]);
+        mixParam[b] = number (ParameterIds::mix[b]);
     for (size_t b = 0; b < bandBypassParam.size(); ++b)
-        bandBypassParam[b] = handle (ParameterIds::bandBypass[b]);
+        bandBypassParam[b] = choice (ParameterIds::bandBypass[b]);
 }
 
 StereoProcessor::~StereoProcessor()
@@ -97,8 +98,8 @@ StereoImager::Settings StereoProcessor::currentSettings() const noexcept
 {
     // The parameters' own values, not the tree's copies of them: a format wrapper may set a
     // value on the audio thread without telling the tree's listeners, which lock.
-    auto value = [] (const juce::RangedAudioParameter* p) { return p->convertFrom0to1 (p->getValue()); };
-    auto isOn = [&] (const juce::RangedAudioParameter* p) { return value (p) > 0.5f; };
+    auto value = [] (const juce::AudioParameterFloat* p) { return p->get(); };
+    auto isOn = [] (const juce::AudioParameterChoice* p) { return p->getIndex() > 0; };
 
     StereoImager::Settings settings;
     settings.bypass = isOn (bypassParam);
@@ -113,7 +114,7 @@ StereoImager::Settings StereoProcessor::currentSettings() const noexcept
     settings.stereoize = value (stereoizeParam);
     settings.rotate = value (rotateParam);
     settings.output = value (outParam);
-    settings.linearPhase = value (phaseParam) < 0.5f;
+    settings.linearPhase = ! isOn (phaseParam);
     settings.mono = isOn (monoParam);
     settings.soloBand = soloBand.load();
     return settings;

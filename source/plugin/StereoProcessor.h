@@ -84,16 +84,16 @@ private:
     HostBypass hostBypass;
 
     // Every parameter, looked up once.
-    juce::RangedAudioParameter* phaseParam = nullptr;
-    juce::RangedAudioParameter* bypassParam = nullptr;
-    std::array<juce::RangedAudioParameter*, StereoImager::numBands> widthParam {};
-    std::array<juce::RangedAudioParameter*, StereoImager::numCrossovers> crossoverParam {};
-    juce::RangedAudioParameter* stereoizeParam = nullptr;
-    juce::RangedAudioParameter* rotateParam = nullptr;
-    juce::RangedAudioParameter* outParam = nullptr;
-    juce::RangedAudioParameter* monoParam = nullptr;
-    std::array<juce::RangedAudioParameter*, StereoImager::numBands> mixParam {};
-    std::array<juce::RangedAudioParameter*, StereoImager::numBands> bandBypassParam {};
+    juce::AudioParameterChoice* phaseParam = nullptr;
+    juce::AudioParameterChoice* bypassParam = nullptr;
+    std::array<juce::AudioParameterFloat*, StereoImager::numBands> widthParam {};
+    std::array<juce::AudioParameterFloat*, StereoImager::numCrossovers> crossoverParam {};
+    juce::AudioParameterFloat* stereoizeParam = nullptr;
+    juce::AudioParameterFloat* rotateParam = nullptr;
+    juce::AudioParameterFloat* outParam = nullptr;
+    juce::AudioParameterChoice* monoParam = nullptr;
+    std::array<juce::AudioParameterFloat*, StereoImager::numBands> mixParam {};
+    std::array<juce::AudioParameterChoice*, StereoImager::numBands> bandBypassParam {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoProcessor)
 };

@@ -292,7 +292,7 @@ namespace
                 lr = ll = rr = mm = ss = 0.0;
                 for (size_t i = from; i < to; ++i)
                 {
-                    const double l = left[i], r = right[i], m = (l + r) / 2.0, s = (l - r) / 2.0;
+                    const auto l = static_cast<double> (left[i]), r = static_cast<double> (right[i]), m = (l + r) / 2.0, s = (l - r) / 2.0;
                     lr += l * r;
                     ll += l * l;
                     rr += r * r;
