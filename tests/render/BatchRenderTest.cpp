@@ -99,7 +99,7 @@ TEST_F (Batch, FolderOfGoodAndBadFilesListsEveryFileAndRendersTheGoodOnes)
         EXPECT_TRUE (contains (err, "in/cut.wav\" is cut short")) << err;
         EXPECT_TRUE (contains (err, "in/notes.wav\" is not a WAV, AIFF or FLAC file")) << err;
         EXPECT_LT (out.find ("in/a.wav"), out.find ("in/b.flac")) << out;
-        EXPECT_TRUE (contains (out, "2 of 4 files rendered")) << out;
+        EXPECT_TRUE (contains (out, "2 of 4 files rendered; 2 failed: \"in/cut.wav\", \"in/notes.wav\"\n")) << out;
 
         const juce::StringArray written ([&] {
             juce::StringArray names;
@@ -159,7 +159,7 @@ TEST_F (Batch, NamesThatWouldClashAreRefusedBeforeAnythingIsWritten)
         { { "--analyze", "x", "y/b.wav", "--plot", "p.png" }, RenderCommand::badCommandLine, "--plot draws one file" },
         { { "x/a.wav", "--output-dir", "out", "--report", "out/a.wav" }, RenderCommand::badCommandLine, "--report names the same file as output" },
         { { "x/a.wav", "--output-dir", "out", "--save-state", "x/a.wav" }, RenderCommand::badCommandLine, "--save-state names the input file" },
-        { { "x/a.wav", "--output-dir", "missing" }, RenderCommand::failed, "does not exist" },
+        { { "x/a.wav", "--output-dir", "y/b.wav" }, RenderCommand::failed, "--output-dir \"" },
         { { "x/a.wav", "y/a.wav", "y/b.wav" }, RenderCommand::badCommandLine, "to render several files give --output-dir DIR" },
         { { "--analyze", "x", "--output-dir", "out" }, RenderCommand::badCommandLine, "--analyze writes no audio" },
         { { "x", "--output-dir", "out", "--snapshot", "s.png" }, RenderCommand::badCommandLine, "--snapshot pictures the window after rendering one file" },
@@ -206,20 +206,23 @@ TEST_F (Batch, ReportPlotsAndCheckFollowEachFilesVerdict)
     {
         juce::StringArray args;
         int code;
+        bool failingVerdict;
     };
     const Case cases[] = {
-        { { "--analyze", "pass.wav", "fail.wav", "--check", "--quiet" }, RenderCommand::verdictFailed },
-        { { "--analyze", "pass.wav", "--check", "--quiet" }, RenderCommand::success },
-        { { "--analyze", "missing.wav", "fail.wav", "--check", "--quiet" }, RenderCommand::failed },
-        { { "--analyze", "fail.wav", "--correlation-limit", "-1", "--out-of-phase-below", "-1", "--check", "--quiet" }, RenderCommand::success },
-        { { "fail.wav", "out.wav", "--check", "--quiet" }, RenderCommand::verdictFailed },
-        { { "fail.wav", "out.wav", "--set", "mono=On", "--check", "--quiet" }, RenderCommand::success },
-        { { "--analyze", "fail.wav", "--set", "mono=On", "--check", "--quiet" }, RenderCommand::success },
+        { { "--analyze", "pass.wav", "fail.wav", "--check", "--quiet" }, RenderCommand::verdictFailed, true },
+        { { "--analyze", "pass.wav", "--check", "--quiet" }, RenderCommand::success, false },
+        { { "--analyze", "missing.wav", "fail.wav", "--check", "--quiet" }, RenderCommand::failed, true },
+        { { "--analyze", "fail.wav", "--correlation-limit", "-1", "--out-of-phase-below", "-1", "--check", "--quiet" }, RenderCommand::success, false },
+        { { "fail.wav", "out.wav", "--check", "--quiet" }, RenderCommand::verdictFailed, true },
+        { { "fail.wav", "out.wav", "--set", "mono=On", "--check", "--quiet" }, RenderCommand::success, false },
+        { { "--analyze", "fail.wav", "--set", "mono=On", "--check", "--quiet" }, RenderCommand::success, false },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.args.joinIntoString (" "));
         EXPECT_EQ (render (c.args), c.code) << err;
+        // The files a failing check speaks of are named, quiet or not.
+        EXPECT_EQ (contains (err, "--check: the mono verdict is \"fail\" for \"fail.wav\"\n"), c.failingVerdict) << err;
     }
 
     // With settings, the analysis measures the processed signal beside the input, and writes no audio.
@@ -234,4 +237,36 @@ TEST_F (Batch, ReportPlotsAndCheckFollowEachFilesVerdict)
     EXPECT_EQ (processed["verdict"].toString(), "pass");
     EXPECT_TRUE (contains (out, "before  after")) << out;
     EXPECT_EQ (names(), expectedNames);
+}
+
+// The folders a batch writes into are made when missing and must be folders; a place that takes
+// no new file is found before anything is worked on, with the system's reason.
+TEST_F (Batch, OutputFoldersAreMadeAndUnwritablePlacesRefusedBeforeTheWork)
+{
+    writeAudio ("a.wav", noise (2, 4800, 1));
+    writeAudio ("b.wav", noise (2, 4800, 2));
+
+    ASSERT_EQ (render ({ "a.wav", "b.wav", "--output-dir", "new/rendered", "--plot-dir", "new/plots", "--quiet" }), RenderCommand::success) << err;
+    for (const char* written : { "new/rendered/a.wav", "new/rendered/b.wav", "new/plots/a.png", "new/plots/b.png" })
+        EXPECT_TRUE (file (written).existsAsFile()) << written;
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { { "a.wav", "b.wav", "--output-dir", "a.wav" }, "a.wav\" is a file, not a folder" },
+        { { "--analyze", "a.wav", "b.wav", "--plot-dir", "b.wav" }, "b.wav\" is a file, not a folder" },
+        { { "--analyze", "a.wav", "--report", "/proc/daredo-report.json" }, "daredo-report.json\": No such file or directory" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto before = names();
+        EXPECT_EQ (render (c.args), RenderCommand::failed) << err;
+        EXPECT_TRUE (contains (err, c.reason)) << err;
+        EXPECT_TRUE (out.empty()) << "refused before any file was worked on: " << out;
+        EXPECT_EQ (names(), before);
+    }
 }

@@ -271,6 +271,28 @@ TEST_F (Render, NonAsciiNamesAreReadAsUtf8)
     EXPECT_EQ (names().size(), 3 * 5) << names().joinIntoString (", ");
 }
 
+// A file name that is not UTF-8 (0xe9 is "é" in Latin-1) is rendered to, alone and in a batch
+// beside other files: the bytes are the name.
+TEST_F (Render, NamesThatAreNotUtf8AreWrittenByTheirBytes)
+{
+    const std::filesystem::path root (folder.getFullPathName().toStdString());
+    ASSERT_TRUE (file ("batch").createDirectory());
+    writeAudio ("batch/in.wav", noise (2, 2000, 16));
+    std::filesystem::copy_file (root / "batch" / "in.wav", root / "batch" / "caf\xe9.wav");
+
+    ASSERT_EQ (renderArgv ({ "batch/in.wav", "caf\xe9.wav", "--quiet" }), RenderCommand::success) << err;
+    EXPECT_TRUE (std::filesystem::is_regular_file (root / "caf\xe9.wav"));
+    ASSERT_EQ (renderArgv ({ "batch", "--output-dir", "out", "--quiet" }), RenderCommand::success) << err;
+    EXPECT_TRUE (std::filesystem::is_regular_file (root / "out" / "caf\xe9.wav"));
+    EXPECT_TRUE (std::filesystem::is_regular_file (root / "out" / "in.wav"));
+}
+
+TEST_F (Render, VersionNamesTheProgramAndThePlugIn)
+{
+    ASSERT_EQ (render ({ "--version" }), RenderCommand::success) << err;
+    EXPECT_EQ (out, "daredo-render 1.0.0 (QV Daredo, Quorvane Audio)\n");
+}
+
 TEST_F (Render, HelpListsEveryParameterWithItsRangeAndDefault)
 {
     ASSERT_EQ (render ({ "--help" }), RenderCommand::success);

@@ -12,7 +12,16 @@ AudioFiles::AudioFiles()
 
 bool AudioFiles::canWrite (const juce::File& target)
 {
-    return formats.findFormatForFileExtension (target.getFileExtension()) != nullptr;
+    return formats.findFormatForFileExtension (extensionOf (target)) != nullptr;
+}
+
+juce::String AudioFiles::extensionOf (const juce::File& file)
+{
+    const auto path = file.getFullPathName().toStdString();
+    const auto dot = path.rfind ('.');
+    if (dot == std::string::npos || path.find ('/', dot) != std::string::npos)
+        return {};
+    return juce::String (path.substr (dot));
 }
 
 juce::String AudioFiles::unknownFormat (const juce::File& target)
@@ -25,7 +34,7 @@ std::unique_ptr<juce::AudioFormatWriter> AudioFiles::createOutput (const juce::F
 {
     auto refuse = [&error] (const juce::String& reason) { error = reason; return nullptr; };
 
-    auto* format = formats.findFormatForFileExtension (target.getFileExtension());
+    auto* format = formats.findFormatForFileExtension (extensionOf (target));
     if (format == nullptr)
         return refuse (unknownFormat (target));
 

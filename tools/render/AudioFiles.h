@@ -12,6 +12,10 @@ public:
     // Whether the target's extension names a format that can be written, and the message when not.
     bool canWrite (const juce::File& target);
     static juce::String unknownFormat (const juce::File& target);
+    // The extension of a file's name (".wav"), read from the name's bytes: the framework walks a
+    // name by its characters, and a byte that is not UTF-8 (0xe9, "é" in Latin-1) takes the dot
+    // after it along, so that the name would seem to have none.
+    static juce::String extensionOf (const juce::File& file);
 
     // The output's format follows the target's extension; the data goes to `stream`.
     // Floating-point input stays floating point where the format can hold it (WAV), else 24-bit.

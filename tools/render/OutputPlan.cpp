@@ -2,6 +2,7 @@
 
 #include "AudioFiles.h"
 #include "FileIdentity.h"
+#include "PathKind.h"
 #include "SafeFileWriter.h"
 
 #include <map>
@@ -84,7 +85,7 @@ OutputPlan::Problem OutputPlan::make (const RenderArguments& arguments, const st
         if (task.output.isNotEmpty() && ! formats.canWrite (task.outputFile))
             return badCommandLine (AudioFiles::unknownFormat (task.outputFile));
     for (const auto& [what, path] : { std::pair<const char*, juce::String> { "--snapshot", arguments.snapshotFile }, { "--plot", arguments.plotFile } })
-        if (path.isNotEmpty() && ! resolve (path).hasFileExtension ("png"))
+        if (path.isNotEmpty() && ! AudioFiles::extensionOf (resolve (path)).equalsIgnoreCase (".png"))
             return badCommandLine (juce::String (what) + " " + quoted (resolve (path)) + " must be a .png file");
 
     // Every file this run writes replaces what is there: none of them may be an input, or be
@@ -109,8 +110,27 @@ OutputPlan::Problem OutputPlan::make (const RenderArguments& arguments, const st
         return badCommandLine (file.what + " names the same file as " + first.what);
     }
 
+    // The folders the run writes several files into are made when missing, and must be folders.
+    for (const auto& [what, path] : { std::pair<const char*, juce::String> { "--output-dir", arguments.outputDir },
+                                      { "--plot-dir", arguments.plotDir } })
+        if (path.isNotEmpty())
+            if (auto problem = makeFolder (what, resolve (path)); problem.isNotEmpty())
+                return { problem, false };
+
     for (const auto& file : written)
-        if (auto problem = SafeFileWriter::problemWith (file.file); problem.isNotEmpty())
+        if (auto problem = SafeFileWriter::tryWriting (file.file); problem.isNotEmpty())
             return { problem, false };
+    return {};
+}
+
+juce::String OutputPlan::makeFolder (const juce::String& what, const juce::File& folder)
+{
+    const auto kind = PathKind::of (folder);
+    if (kind == PathKind::folder)
+        return {};
+    if (kind != PathKind::missing)
+        return what + " " + quoted (folder) + " is " + PathKind::describe (kind) + ", not a folder";
+    if (auto result = folder.createDirectory(); result.failed())
+        return what + ": cannot make the folder " + quoted (folder) + ": " + result.getErrorMessage();
     return {};
 }

@@ -92,6 +92,11 @@ juce::String RenderArguments::parse (const juce::StringArray& args)
             listPresetsRequested = true;
             return {};
         }
+        if (arg == "--version")
+        {
+            versionRequested = true;
+            return {};
+        }
         if (arg == "--keep-latency")
             keepLatency = true;
         else if (arg == "--quiet" || arg == "-q")
@@ -250,6 +255,7 @@ Rendering:
                         or --check a render then measures nothing beyond its
                         peaks
   --help, -h            show this text
+  --version             show the renderer's version
 
 Parameters (ID  name: range, default):
 )" + parameterList

@@ -35,6 +35,7 @@ public:
     bool check = false;
     bool helpRequested = false;
     bool listPresetsRequested = false;
+    bool versionRequested = false;
 
     // What fails a file's verdict and what counts as out of phase.
     double correlationLimit = -0.2;

@@ -92,6 +92,11 @@ int RenderCommand::run (const juce::StringArray& args)
         out << RenderArguments::usage (ParameterHelp::describe (processor));
         return success;
     }
+    if (arguments.versionRequested)
+    {
+        out << "daredo-render " << JucePlugin_VersionString << " (" << JucePlugin_Name << ", " << JucePlugin_Manufacturer << ")\n";
+        return success;
+    }
     if (arguments.listPresetsRequested)
     {
         out << FactoryPresets::listing();
@@ -273,13 +278,17 @@ int RenderCommand::finishRun()
         return fail (interrupted, interruption());
 
     int code = success;
-    const auto failures = std::count_if (outcomes.begin(), outcomes.end(), [] (const FileJob::Outcome& o) { return ! o.ok(); });
-    if (failures > 0)
+    juce::StringArray failures;
+    for (size_t i = 0; i < tasks.size(); ++i)
+        if (! outcomes[i].ok())
+            failures.add (tasks[i].input.quoted());
+    if (! failures.isEmpty())
         code = failed;
     if (tasks.size() > 1 && ! arguments.quiet)
-        *summary << (tasks.size() - static_cast<size_t> (failures)) << " of " << tasks.size() << " files "
+        *summary << (tasks.size() - static_cast<size_t> (failures.size())) << " of " << tasks.size() << " files "
                  << (arguments.mode == RenderArguments::Mode::analyse ? "analysed" : "rendered")
-                 << (failures > 0 ? "; " + juce::String (failures) + " failed, each named with its reason" : juce::String()) << "\n";
+                 << (failures.isEmpty() ? juce::String() : "; " + juce::String (failures.size()) + " failed: " + failures.joinIntoString (", "))
+                 << "\n";
 
     // The files are complete by now: an interruption only stops what is still to be written.
     const auto notWritten = [] (const char* what) { return juce::String (what) + " was not written"; };
@@ -319,9 +328,19 @@ int RenderCommand::finishRun()
             code = fail (failed, error);
     }
 
-    if (code == success && arguments.check)
-        for (const auto& outcome : outcomes)
-            if (outcome.ok() && outcome.verdict.outcome == MonoVerdict::Outcome::fail)
+    if (arguments.check)
+    {
+        // Named even in a quiet run: these are the files the exit status speaks of.
+        juce::StringArray failingVerdicts;
+        for (size_t i = 0; i < tasks.size(); ++i)
+            if (outcomes[i].ok() && outcomes[i].verdict.outcome == MonoVerdict::Outcome::fail)
+                failingVerdicts.add (tasks[i].input.quoted());
+        if (! failingVerdicts.isEmpty())
+        {
+            err << "daredo-render: --check: the mono verdict is \"fail\" for " << failingVerdicts.joinIntoString (", ") << std::endl;
+            if (code == success)
                 code = verdictFailed;
+        }
+    }
     return code;
 }

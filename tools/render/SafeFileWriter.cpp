@@ -2,7 +2,16 @@
 
 #include "PathKind.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
+
+namespace
+{
+    std::atomic<int> probeCount { 0 };
+}
 
 SafeFileWriter::SafeFileWriter (const juce::File& targetFile) : target (targetFile),
                                                                 temporary (targetFile, juce::TemporaryFile::useHiddenFile),
@@ -42,6 +51,22 @@ juce::String SafeFileWriter::problemWith (const juce::File& target)
     // read-only file system.
     if (::access (folder.getFullPathName().toRawUTF8(), W_OK) != 0)
         return cannotWriteTarget + ": folder " + folder.getFullPathName().quoted() + " is not writable";
+    return {};
+}
+
+juce::String SafeFileWriter::tryWriting (const juce::File& target)
+{
+    if (auto problem = problemWith (target); problem.isNotEmpty())
+        return problem;
+    // A folder can pass every look and still refuse new files (a read-only mount, /proc): a
+    // file made and removed there tells, with the system's own reason.
+    const auto folder = target.getParentDirectory();
+    const auto probe = folder.getChildFile (".daredo-render-probe-" + juce::String (::getpid()) + "-" + juce::String (probeCount++));
+    const int descriptor = ::open (probe.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (descriptor < 0)
+        return "cannot write " + target.getFullPathName().quoted() + ": " + juce::String (std::strerror (errno));
+    ::close (descriptor);
+    ::unlink (probe.getFullPathName().toRawUTF8());
     return {};
 }
 

@@ -31,6 +31,9 @@ public:
     // Why `target` cannot be written, as far as can be told before writing: its folder is
     // missing or not writable, or it names something other than a file. Empty when it looks fine.
     static juce::String problemWith (const juce::File& target);
+    // The same, and a file made and removed in the target's folder, for the reasons no look
+    // tells before writing.
+    static juce::String tryWriting (const juce::File& target);
 
 private:
     juce::File target;
