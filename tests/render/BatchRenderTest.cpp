@@ -3,6 +3,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <filesystem>
 
 using namespace Signals;
@@ -269,4 +270,82 @@ TEST_F (Batch, OutputFoldersAreMadeAndUnwritablePlacesRefusedBeforeTheWork)
         EXPECT_TRUE (out.empty()) << "refused before any file was worked on: " << out;
         EXPECT_EQ (names(), before);
     }
+}
+
+// The verdict's defaults, each from both sides of its boundary (the tests elsewhere set their
+// own): a stretch out of phase shorter and longer than 1.0 s, a whole-file correlation above and
+// below -0.2.
+TEST_F (Batch, DefaultVerdictBoundaries)
+{
+    const int length = 8 * 48000;
+    const auto first = Signals::noise (length, 21), second = Signals::noise (length, 22);
+
+    // Out of phase from 2 s on for `seconds`, in phase elsewhere.
+    auto invertedFor = [&] (double seconds) {
+        auto right = first;
+        for (size_t i = 2 * 48000; i < 2 * 48000 + static_cast<size_t> (seconds * 48000.0); ++i)
+            right[i] = -right[i];
+        return stereo (first, right);
+    };
+    // Correlated by `c` throughout.
+    auto correlatedBy = [&] (float c) {
+        Signal right (first.size());
+        for (size_t i = 0; i < right.size(); ++i)
+            right[i] = c * first[i] + std::sqrt (1.0f - c * c) * second[i];
+        return stereo (first, right);
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::AudioBuffer<float> signal;
+        const char* verdict;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "short.wav", invertedFor (0.7), "pass", "" },
+        { "long.wav", invertedFor (1.3), "fail", ": out of phase 0:01.9" },
+        { "above.wav", correlatedBy (-0.15f), "pass", "" },
+        { "below.wav", correlatedBy (-0.25f), "fail", "broadband: correlation" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writeAudio (c.name, c.signal);
+        ASSERT_EQ (render ({ "--analyze", c.name, "--report", "-", "--quiet" }), RenderCommand::success) << err;
+        const auto entry = filesOf (json (out))[0];
+        EXPECT_EQ (entry["verdict"].toString(), c.verdict);
+        const auto* reasons = entry["reasons"].getArray();
+        ASSERT_NE (reasons, nullptr);
+        EXPECT_EQ (reasons->isEmpty(), juce::String (c.reason).isEmpty());
+        if (! reasons->isEmpty())
+        {
+            EXPECT_TRUE (reasons->getFirst().toString().contains (c.reason)) << reasons->getFirst().toString();
+        }
+    }
+}
+
+// A sine at a quarter of the sample rate, 45 degrees off the samples: its peaks fall halfway
+// between them, 3 dB above the highest sample. The true peak says so on the threads of its own a
+// run gives the analysis while a core is free, as on one thread.
+TEST_F (Batch, TruePeakFindsPeaksBetweenSamplesOnEveryPath)
+{
+    const int length = 2 * 48000;
+    Signal tone (static_cast<size_t> (length));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * static_cast<float> (std::sin (juce::MathConstants<double>::halfPi * static_cast<double> (i) + juce::MathConstants<double>::pi / 4.0));
+    writeAudio ("between.wav", stereo (tone, tone));
+
+    double truePeaks[2] {};
+    for (const int jobs : { 2, 1 })
+    {
+        SCOPED_TRACE (jobs);
+        ASSERT_EQ (render ({ "--analyze", "between.wav", "--jobs", juce::String (jobs), "--report", "-", "--quiet" }), RenderCommand::success) << err;
+        const auto before = filesOf (json (out))[0]["before"];
+        const double samplePeak = before["peak_dbfs"][0];
+        truePeaks[jobs - 1] = before["true_peak_dbtp"];
+        EXPECT_NEAR (samplePeak, -9.03, 0.01);
+        EXPECT_NEAR (truePeaks[jobs - 1], -6.02, 0.1);
+    }
+    EXPECT_NEAR (truePeaks[0], truePeaks[1], 0.01);
 }

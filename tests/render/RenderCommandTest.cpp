@@ -1,3 +1,4 @@
+#include "ProgressBar.h"
 #include "RenderFixture.h"
 
 #include "plugin/StereoProcessor.h"
@@ -5,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace
@@ -112,8 +114,8 @@ TEST_F (Render, SummaryMeasuresTheWholeFileNotItsLastMoments)
     writeAudio ("in.wav", input);
 
     ASSERT_EQ (render ({ "in.wav", "out.wav", "--report", "report.json" }), RenderCommand::success) << err;
-    for (const char* expected : { "Rendered  0:12.000", "broadband", "Low Mid", "High", "True peak", "Loudness", "Verdict   fail",
-                                  "broadband: out of phase 0:00.0" })
+    for (const char* expected : { "Rendered  0:12.000", "Bands     split at 120 Hz, 1 kHz and 6 kHz\n", "before  after", "broadband", "Low Mid",
+                                  "High", "True peak", "Loudness", "Verdict   fail", "broadband: out of phase 0:00.0" })
         EXPECT_NE (out.find (expected), std::string::npos) << expected << " in\n"
                                                            << out;
     EXPECT_EQ (out.find ("+1.00"), std::string::npos) << out;
@@ -148,16 +150,21 @@ TEST_F (Render, SummaryMeasuresTheWholeFileNotItsLastMoments)
     EXPECT_EQ (entry["verdict"].toString(), "fail");
 }
 
-// On a terminal a file longer than five seconds shows its progress; a shorter one does not, and
-// --quiet shows neither progress nor summary.
+// On a terminal a file longer than five seconds shows its progress, with the file it works on;
+// a shorter one does not, and --quiet shows neither progress nor summary.
 TEST_F (Render, ProgressShowsForLongFilesOnATerminalAndQuietShowsNothing)
 {
     writeAudio ("long.wav", noise (2, 6 * 48000, 20));
     writeAudio ("short.wav", noise (2, 4 * 48000, 21));
 
     ASSERT_EQ (render ({ "long.wav", "out.wav" }, true), RenderCommand::success) << err;
-    EXPECT_NE (err.find ("] 100 %"), std::string::npos) << err;
+    EXPECT_NE (err.find (" %  long.wav"), std::string::npos) << err;
     EXPECT_NE (out.find ("Rendered"), std::string::npos);
+    // The bar is not drawn again once the file is done: its line is cleared last.
+    EXPECT_EQ (err.back(), '\r') << err;
+
+    ASSERT_EQ (render ({ "long.wav", "short.wav", "--output-dir", "batch" }, true), RenderCommand::success) << err;
+    EXPECT_NE (err.find (" %  file 1 of 2 long.wav"), std::string::npos) << err;
 
     ASSERT_EQ (render ({ "short.wav", "out.wav" }, true), RenderCommand::success) << err;
     EXPECT_EQ (err, "");
@@ -167,6 +174,20 @@ TEST_F (Render, ProgressShowsForLongFilesOnATerminalAndQuietShowsNothing)
     ASSERT_EQ (render ({ "long.wav", "out.wav", "--quiet" }, true), RenderCommand::success) << err;
     EXPECT_EQ (err, "");
     EXPECT_EQ (out, "");
+}
+
+// The time left, from the time taken so far, once a guess is worth reading.
+TEST (ProgressBar, TimeLeftFollowsTheTimeTakenSoFar)
+{
+    const std::tuple<double, double, const char*> cases[] = {
+        { 0.25, 10.0, "0:30 left" },
+        { 0.5, 125.0, "2:05 left" },
+        { 0.01, 10.0, "" },
+        { 0.5, 0.5, "" },
+        { 1.0, 60.0, "0:00 left" },
+    };
+    for (const auto& [fraction, seconds, expected] : cases)
+        EXPECT_EQ (ProgressBar::timeLeft (fraction, seconds), expected) << fraction << ", " << seconds;
 }
 
 // FLAC and AIFF outputs hold what the renderer wrote: two channels at the input's rate, 24

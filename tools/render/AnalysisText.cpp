@@ -33,6 +33,13 @@ std::string AnalysisText::number (double value, int decimals)
     return text == "-0" ? "0" : text;
 }
 
+std::string AnalysisText::hertz (double frequency)
+{
+    if (frequency < 1000.0)
+        return number (std::round (frequency), 0) + " Hz";
+    return number (frequency / 1000.0, frequency >= 10000.0 ? 0 : 1) + " kHz";
+}
+
 std::string AnalysisText::signedFigure (double value, int decimals)
 {
     auto magnitude = fixed (std::abs (value), decimals);

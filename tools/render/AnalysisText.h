@@ -17,6 +17,9 @@ namespace AnalysisText
     // A figure for a reader, signed unless it rounds to zero, with the typographic minus: "+0.50", "−0.93", "0.00".
     std::string signedFigure (double value, int decimals);
 
+    // A frequency for a reader: "120 Hz", "1 kHz", "1.5 kHz", "12 kHz".
+    std::string hertz (double frequency);
+
     // Minutes, seconds and tenths: "0:12.3", "61:05.0".
     std::string minutesSeconds (double seconds);
 

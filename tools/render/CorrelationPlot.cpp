@@ -33,11 +33,7 @@ namespace
 
     juce::String utf8 (const std::string& s) { return juce::String::fromUTF8 (s.c_str()); }
 
-    juce::String hertz (double f)
-    {
-        return f >= 1000.0 ? juce::String (f / 1000.0, f >= 10000.0 || std::fmod (f, 1000.0) == 0.0 ? 0 : 1) + " kHz"
-                           : juce::String (juce::roundToInt (f)) + " Hz";
-    }
+    juce::String hertz (double f) { return utf8 (AnalysisText::hertz (f)); }
 
     // A step between time marks that gives at most about a dozen of them.
     double timeStep (double seconds)

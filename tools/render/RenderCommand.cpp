@@ -17,6 +17,7 @@
 #include "plugin/StereoProcessor.h"
 
 #include <algorithm>
+#include <optional>
 #include <sched.h>
 #include <thread>
 
@@ -211,13 +212,19 @@ void RenderCommand::runFiles (const FileJob::Options& options, int workers)
     };
     calls.idle = [&] {
         double seconds = 0.0, done = 0.0;
-        for (const auto& file : progress)
+        std::optional<size_t> current;
+        for (size_t i = 0; i < progress.size(); ++i)
         {
-            seconds += file.seconds;
-            done += file.fraction;
+            const double fraction = progress[i].fraction;
+            seconds += progress[i].seconds;
+            done += fraction;
+            if (! current && fraction < 1.0)
+                current = i;
         }
-        if (seconds > minimumSecondsForProgress)
-            bar.update (done / static_cast<double> (progress.size()));
+        // Once every file is done, only their summaries follow.
+        if (seconds > minimumSecondsForProgress && current)
+            bar.update ({ done / static_cast<double> (progress.size()), *current + 1, tasks.size(),
+                          tasks[*current].inputFile.getFileName().toStdString() });
     };
     JobPool::run (tasks.size(), workers, calls);
     bar.finish();

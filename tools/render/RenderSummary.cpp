@@ -1,5 +1,6 @@
 #include "RenderSummary.h"
 
+#include "AnalysisText.h"
 #include "FigureTable.h"
 
 namespace
@@ -10,6 +11,8 @@ namespace
             return "no latency";
         return "latency " + juce::String (result.latency) + " samples" + (result.outputFrames > result.inputFrames ? " kept" : " compensated");
     }
+
+    juce::String hertz (float frequency) { return AnalysisText::hertz (static_cast<double> (frequency)); }
 
     juce::String verdict (const MonoVerdict& verdict)
     {
@@ -52,9 +55,14 @@ juce::String RenderSummary::describe (const FileJob::Task& task, const FileJob::
 
     if (outcome.before)
     {
+        // The bands' edges, so that the band figures of two settings can be compared.
+        const auto& crossovers = outcome.before->stereo.crossovers;
+        text << juce::String ("Bands").paddedRight (' ', 10) << "split at " << hertz (crossovers[0]) << ", " << hertz (crossovers[1]) << " and "
+             << hertz (crossovers[2]) << "\n";
+        // Before and after processing, whether the processed signal was written or only measured.
         const bool processed = outcome.after.has_value();
-        const FigureTable::Column first { &*outcome.before, processed ? (rendered ? "in" : "before") : "" };
-        const FigureTable::Column second { processed ? &*outcome.after : nullptr, rendered ? "out" : "after" };
+        const FigureTable::Column first { &*outcome.before, processed ? "before" : "" };
+        const FigureTable::Column second { processed ? &*outcome.after : nullptr, "after" };
         text << FigureTable::describe (first, second) << verdict (outcome.verdict);
     }
 
