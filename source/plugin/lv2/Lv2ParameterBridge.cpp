@@ -78,8 +78,9 @@ void Lv2ParameterBridge::detach()
 bool Lv2ParameterBridge::canTellHost() const
 {
     // The host's write function belongs to its window thread, which is the framework's
-    // message thread while the window is open.
-    return host.write != nullptr && juce::MessageManager::existsAndIsCurrentThread();
+    // message thread while the window is open; only that thread attaches and detaches it, so
+    // no other thread looks at it.
+    return juce::MessageManager::existsAndIsCurrentThread() && host.write != nullptr;
 }
 
 void Lv2ParameterBridge::hostValueChanged (std::size_t row, float value)
@@ -138,6 +139,6 @@ void Lv2ParameterBridge::parameterGestureChanged (int parameterIndex, bool gestu
     control->inGesture.store (gestureIsStarting);
     if (! gestureIsStarting)
         control->readPortAgain.store (true);
-    if (host.touch != nullptr && juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::MessageManager::existsAndIsCurrentThread() && host.touch != nullptr)
         host.touch (rowOf (*control), gestureIsStarting);
 }
