@@ -1,6 +1,7 @@
 #include "Lv2Ports.h"
 #include "Lv2UiInstance.h"
 
+#include <lv2/core/lv2_util.h>
 #include <lv2/instance-access/instance-access.h>
 
 #include <cstring>
@@ -12,14 +13,6 @@ namespace
 {
     const std::string pluginUri = JucePlugin_LV2URI;
     const std::string uiUri = pluginUri + Lv2Ports::uiSuffix;
-
-    const void* featureData (const LV2_Feature* const* features, const char* uri)
-    {
-        for (auto* const* f = features; f != nullptr && *f != nullptr; ++f)
-            if (std::strcmp ((*f)->URI, uri) == 0)
-                return (*f)->data;
-        return nullptr;
-    }
 
     Lv2PluginInstance& pluginOf (LV2_Handle handle) { return *static_cast<Lv2PluginInstance*> (handle); }
     Lv2UiInstance& uiOf (LV2UI_Handle handle) { return *static_cast<Lv2UiInstance*> (handle); }
@@ -78,15 +71,15 @@ LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
         [] (const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function write, LV2UI_Controller controller,
             LV2UI_Widget* widget, const LV2_Feature* const* features) -> LV2UI_Handle {
             // The window needs the processor (instance access) and a host window to live in.
-            auto* plugin = static_cast<Lv2PluginInstance*> (const_cast<void*> (featureData (features, LV2_INSTANCE_ACCESS_URI)));
-            auto* parent = const_cast<void*> (featureData (features, LV2_UI__parent));
+            auto* plugin = static_cast<Lv2PluginInstance*> (lv2_features_data (features, LV2_INSTANCE_ACCESS_URI));
+            auto* parent = lv2_features_data (features, LV2_UI__parent);
             if (plugin == nullptr || parent == nullptr || write == nullptr)
                 return nullptr;
 
             // Made before the window: the host's thread becomes the message thread.
             const juce::SharedResourcePointer<juce::HostDrivenEventLoop> eventLoop;
-            Lv2UiInstance::Host host { write, controller, static_cast<const LV2UI_Resize*> (featureData (features, LV2_UI__resize)),
-                                       static_cast<const LV2UI_Touch*> (featureData (features, LV2_UI__touch)) };
+            Lv2UiInstance::Host host { write, controller, static_cast<const LV2UI_Resize*> (lv2_features_data (features, LV2_UI__resize)),
+                                       static_cast<const LV2UI_Touch*> (lv2_features_data (features, LV2_UI__touch)) };
             auto* ui = new Lv2UiInstance (*plugin, parent, host);
             *widget = ui->widget();
             return ui;

@@ -34,7 +34,8 @@ void Lv2ParameterBridge::readPorts() noexcept
         const float value = *control.port;
         if (! std::isfinite (value))
             continue;
-        if (control.readPortAgain.exchange (false))
+        // A plain look first: the flag is rarely up, and taking it is a locked instruction.
+        if (control.readPortAgain.load (std::memory_order_relaxed) && control.readPortAgain.exchange (false))
             control.lastPortValue = std::numeric_limits<float>::quiet_NaN();
         if (value == control.lastPortValue)
             continue;

@@ -4,6 +4,7 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2_util.h>
 #include <lv2/options/options.h>
 
 #include <cstring>
@@ -13,14 +14,6 @@ namespace
     // Used when the host does not say how long its blocks get; longer runs are cut to it.
     constexpr int fallbackMaxBlockLength = 4096;
     constexpr int notificationsPerSecond = 30;
-
-    const void* featureData (const LV2_Feature* const* features, const char* uri)
-    {
-        for (auto* const* f = features; f != nullptr && *f != nullptr; ++f)
-            if (std::strcmp ((*f)->URI, uri) == 0)
-                return (*f)->data;
-        return nullptr;
-    }
 
     int maxBlockLengthOf (const LV2_Options_Option* options, const LV2_URID_Map& map)
     {
@@ -39,10 +32,10 @@ namespace
 
 std::unique_ptr<Lv2PluginInstance> Lv2PluginInstance::create (double sampleRate, const LV2_Feature* const* features)
 {
-    const auto* map = static_cast<const LV2_URID_Map*> (featureData (features, LV2_URID__map));
+    const auto* map = static_cast<const LV2_URID_Map*> (lv2_features_data (features, LV2_URID__map));
     if (map == nullptr)
         return nullptr;
-    const auto* options = static_cast<const LV2_Options_Option*> (featureData (features, LV2_OPTIONS__options));
+    const auto* options = static_cast<const LV2_Options_Option*> (lv2_features_data (features, LV2_OPTIONS__options));
     return std::unique_ptr<Lv2PluginInstance> (new Lv2PluginInstance (sampleRate, maxBlockLengthOf (options, *map), *map));
 }
 
