@@ -1,7 +1,7 @@
-#include "LoudnessMeter.h"
 #include "StereoNoise.h"
-#include "StreamAnalyser.h"
 #include "dsp/StereoAnalysis.h"
+#include "render/meters/LoudnessMeter.h"
+#include "render/meters/StreamAnalyser.h"
 
 #include <benchmark/benchmark.h>
 

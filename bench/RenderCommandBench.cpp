@@ -1,5 +1,5 @@
-#include "RenderCommand.h"
 #include "StereoNoise.h"
+#include "render/command/RenderCommand.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>

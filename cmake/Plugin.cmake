@@ -94,6 +94,7 @@ target_link_libraries(Daredo
         juce::juce_gui_extra
     PUBLIC
         DaredoDsp
+        DaredoAnalysis
         DaredoParameters
         QvEditor
         PkgConfig::FLAC)

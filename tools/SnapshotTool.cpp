@@ -6,10 +6,10 @@
 // Set QV_NEON in the environment to draw the neon backdrop. The window scale it asks for goes
 // into a scale file of its own, so the user's own setting is never touched.
 
-#include "CommandLine.h"
-#include "WindowSnapshot.h"
 #include "plugin/StereoProcessor.h"
 #include "qv/ScaledEditor.h"
+#include "render/command/CommandLine.h"
+#include "render/report/WindowSnapshot.h"
 
 #include <cstdlib>
 #include <iostream>

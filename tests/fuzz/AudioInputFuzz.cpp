@@ -1,5 +1,5 @@
-#include "AudioInputReader.h"
 #include "FuzzEnvironment.h"
+#include "render/input/AudioInputReader.h"
 
 #include <cstdint>
 #include <cstdlib>

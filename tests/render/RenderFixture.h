@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CommandLine.h"
-#include "RenderCommand.h"
 #include "RenderTestSignals.h"
+#include "render/command/CommandLine.h"
+#include "render/command/RenderCommand.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>

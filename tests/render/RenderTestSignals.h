@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AnalysisReport.h"
-#include "LoudnessMeter.h"
 #include "Signals.h"
+#include "analysis/AnalysisReport.h"
 #include "dsp/StereoAnalysis.h"
+#include "render/meters/LoudnessMeter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

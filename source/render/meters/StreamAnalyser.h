@@ -1,0 +1,34 @@
+#pragma once
+
+#include "LoudnessMeter.h"
+#include "TruePeakMeter.h"
+#include "analysis/AnalysisReport.h"
+#include "analysis/RingThread.h"
+#include "dsp/StereoAnalysis.h"
+
+#include <array>
+#include <cstdint>
+
+// Everything the report gives for one stereo stream, fed block by block: the stereo analysis,
+// the loudness and the true peak. With `ownThreads` they are measured beside the caller, on
+// three threads: the stereo analysis with the loudness, and each channel's true peak, which
+// costs most; the caller only hands the samples over. The figures are the same either way.
+class StreamAnalyser
+{
+public:
+    void prepare (double sampleRate, const StereoAnalysis::Settings& settings, std::int64_t expectedFrames, bool ownThreads);
+
+    void add (const float* left, const float* right, int numFrames);
+
+    // Waits for the threads, if any; call once, then prepare again.
+    AnalysisReport::Measures finish();
+
+private:
+    StereoAnalysis analysis;
+    LoudnessMeter loudness;
+    std::array<TruePeakMeter, 2> truePeaks;
+
+    RingThread stereo { 2 };
+    std::array<RingThread, 2> channels { RingThread (1), RingThread (1) };
+    bool threaded = false;
+};
