@@ -151,10 +151,11 @@ TEST_F (Render, SummaryMeasuresTheWholeFileNotItsLastMoments)
 }
 
 // On a terminal a file longer than five seconds shows its progress, with the file it works on;
-// a shorter one does not, and --quiet shows neither progress nor summary.
+// a shorter one does not, and --quiet shows neither progress nor summary. The long file is long
+// enough to take several of the bar's refreshes on a fast machine too.
 TEST_F (Render, ProgressShowsForLongFilesOnATerminalAndQuietShowsNothing)
 {
-    writeAudio ("long.wav", noise (2, 6 * 48000, 20));
+    writeAudio ("long.wav", noise (2, 60 * 48000, 20));
     writeAudio ("short.wav", noise (2, 4 * 48000, 21));
 
     ASSERT_EQ (render ({ "long.wav", "out.wav" }, true), RenderCommand::success) << err;
