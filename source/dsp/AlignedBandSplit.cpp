@@ -24,6 +24,16 @@ void AlignedBandSplit::prepare (double sampleRate, const BandSplit::Crossovers& 
     fed = splitOut = givenBack = 0;
 }
 
+void AlignedBandSplit::setCrossovers (const BandSplit::Crossovers& set) noexcept
+{
+    const auto effective = BandSplit::effectiveCrossovers (set, rate);
+    if (effective == crossovers)
+        return;
+    crossovers = effective;
+    if (! linear)
+        minimumSplit.setCrossovers (crossovers);
+}
+
 int AlignedBandSplit::nextRunLimit() const noexcept
 {
     return linear ? std::min (maxRun, linearSplit.samplesToHopEnd()) : maxRun;

@@ -23,6 +23,10 @@ public:
     // sample-rate rule applies inside.
     void prepare (double sampleRate, const BandSplit::Crossovers& crossovers, bool linearPhase);
 
+    // Moves the crossovers from the next run on; the chain's own split follows a moved
+    // crossover the same way.
+    void setCrossovers (const BandSplit::Crossovers& crossovers) noexcept;
+
     // The crossovers the split uses.
     const BandSplit::Crossovers& effectiveCrossovers() const noexcept { return crossovers; }
     int latency() const noexcept { return delay; }

@@ -12,10 +12,17 @@ std::vector<MidSideSums> ShortTermCorrelation::windowSums (const std::vector<Mid
 {
     // Each window added up afresh from its own steps rather than by a running sum, which would
     // carry its rounding along the whole signal.
+    // A window over a gap (a step that holds nothing) is left empty: it would measure less than
+    // a window's length.
     std::vector<MidSideSums> windows (windowsIn (steps.size()));
     for (std::size_t k = 0; k < windows.size(); ++k)
-        for (std::size_t s = 0; s < stepsPerWindow; ++s)
-            windows[k] += steps[k + s];
+    {
+        const auto first = steps.begin() + static_cast<std::ptrdiff_t> (k), last = first + stepsPerWindow;
+        if (std::any_of (first, last, [] (const MidSideSums& step) { return step.frames == 0; }))
+            continue;
+        for (auto step = first; step != last; ++step)
+            windows[k] += *step;
+    }
     return windows;
 }
 
@@ -33,6 +40,8 @@ ShortTermCorrelation::Result ShortTermCorrelation::measure (const std::vector<Mi
     for (std::size_t k = 0; k < windows.size(); ++k)
     {
         const auto& window = windows[k];
+        if (window.frames == 0)
+            continue;
         const double energy = window.energy();
         // Energy counts both channels: twice the mean square of one.
         const bool silent = energy < silentBelowLoudest * loudest

@@ -9,8 +9,9 @@
 // built from its step sums, with its lowest value, its 5th percentile and the stretches where
 // it stays below a threshold.
 //
-// Only whole windows are measured: the windows that would run past the end are left out, so
-// every value covers the same length of signal; the signal's last part shorter than a step is
+// Only whole windows are measured: the windows that would run past the end are left out, and
+// so is a window over a step that holds nothing (a gap in a history of playback), so every value
+// covers the same length of signal; the signal's last part shorter than a step is
 // in the whole-signal figures alone, and a signal shorter than a window has no windows.
 class ShortTermCorrelation
 {

@@ -1,7 +1,5 @@
 #include "StereoAnalysis.h"
 
-#include "FiniteSamples.h"
-
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -11,71 +9,65 @@ void StereoAnalysis::prepare (double sampleRate, const Settings& newSettings, st
     settings = newSettings;
     rate = sampleRate;
     frames = 0;
-    peak = {};
-    buffered = 0;
-    split.prepare (sampleRate, settings.crossovers, settings.linearPhase);
-    wholeSums.start (sampleRate, expectedFrames);
-    for (auto& sums : bandSums)
-        sums.start (sampleRate, expectedFrames);
+    stream.prepare (sampleRate, settings.crossovers, settings.linearPhase);
+    sums.wholeSteps.start (sampleRate, expectedFrames);
+    for (auto& band : sums.bandSteps)
+        band.start (sampleRate, expectedFrames);
 }
 
 void StereoAnalysis::add (const float* left, const float* right, int numFrames)
 {
-    for (int done = 0; done < numFrames;)
-    {
-        const int take = std::min (numFrames - done, split.nextRunLimit() - buffered);
-        for (int i = 0; i < take; ++i)
-        {
-            const float l = FiniteSamples::finiteOrSilent (left[done + i]);
-            const float r = FiniteSamples::finiteOrSilent (right[done + i]);
-            peak[0] = std::max (peak[0], std::abs (l));
-            peak[1] = std::max (peak[1], std::abs (r));
-            // As the chain makes them: halved before the sum, so that nothing overflows.
-            const auto at = static_cast<size_t> (buffered + i);
-            mid[at] = 0.5f * l + 0.5f * r;
-            side[at] = 0.5f * l - 0.5f * r;
-        }
-        buffered += take;
-        done += take;
-        if (buffered == split.nextRunLimit())
-            runBuffered();
-    }
+    stream.add (left, right, numFrames, sums);
     frames += numFrames;
 }
 
-void StereoAnalysis::runBuffered()
+void StereoAnalysis::Sums::whole (const float* mid, const float* side, int count)
 {
-    const auto n = static_cast<size_t> (buffered);
-    wholeSums.add (mid.data(), side.data(), 1, n);
-    addBands (split.process (mid.data(), side.data(), buffered));
-    buffered = 0;
+    wholeSteps.add (mid, side, 1, static_cast<size_t> (count));
 }
 
-void StereoAnalysis::addBands (const AlignedBandSplit::Frames& bandFrames)
+void StereoAnalysis::Sums::bands (const AlignedBandSplit::Frames& bandFrames)
 {
     const auto n = static_cast<size_t> (bandFrames.count);
     for (size_t b = 0; b < numBands; ++b)
-        bandSums[b].add (bandFrames.mid + b, bandFrames.side + b, numBands, n);
+        bandSteps[b].add (bandFrames.mid + b, bandFrames.side + b, numBands, n);
 }
 
 StereoAnalysis::Figures StereoAnalysis::finish()
 {
-    if (buffered > 0)
-        runBuffered();
-    for (auto bandFrames = split.drain(); bandFrames.count > 0; bandFrames = split.drain())
-        addBands (bandFrames);
+    stream.finish (sums);
 
-    Figures figures;
-    figures.sampleRate = rate;
-    figures.frames = frames;
-    figures.crossovers = split.effectiveCrossovers();
-    figures.peak = peak;
-
-    const double wholeEnergy = wholeSums.total().energy();
-    const ShortTermCorrelation::Settings windows { settings.outOfPhaseBelow, stretchSteps (settings.outOfPhaseSeconds) };
-    figures.whole = figuresOf (wholeSums, wholeEnergy, windows, broadband, figures.outOfPhase);
+    StepSeries series;
+    series.steps[0] = sums.wholeSteps.steps();
+    series.totals[0] = sums.wholeSteps.total();
     for (size_t b = 0; b < numBands; ++b)
-        figures.bands[b] = figuresOf (bandSums[b], wholeEnergy, windows, static_cast<int> (b), figures.outOfPhase);
+    {
+        series.steps[b + 1] = sums.bandSteps[b].steps();
+        series.totals[b + 1] = sums.bandSteps[b].total();
+    }
+    auto figures = figuresOf (series, 0, rate, stream.effectiveCrossovers(), settings);
+    figures.frames = frames;
+    figures.end = rate > 0.0 ? static_cast<double> (frames) / rate : 0.0;
+    figures.peak = stream.takePeak();
+    return figures;
+}
+
+StereoAnalysis::Figures StereoAnalysis::figuresOf (const StepSeries& series, std::int64_t firstStep, double sampleRate,
+                                                   const BandSplit::Crossovers& effectiveCrossovers, const Settings& settings)
+{
+    Figures figures;
+    figures.sampleRate = sampleRate;
+    figures.frames = series.totals[0].frames;
+    figures.crossovers = effectiveCrossovers;
+    figures.start = static_cast<double> (firstStep) * stepSeconds;
+    figures.end = figures.start + static_cast<double> (series.steps[0].size()) * stepSeconds;
+
+    const double wholeEnergy = series.totals[0].energy();
+    const ShortTermCorrelation::Settings windows { settings.outOfPhaseBelow, stretchSteps (settings.outOfPhaseSeconds) };
+    figures.whole = figuresOf (series.steps[0], series.totals[0], wholeEnergy, windows, broadband, firstStep, figures.outOfPhase);
+    for (size_t b = 0; b < numBands; ++b)
+        figures.bands[b] = figuresOf (series.steps[b + 1], series.totals[b + 1], wholeEnergy, windows, static_cast<int> (b), firstStep,
+                                      figures.outOfPhase);
     std::stable_sort (figures.outOfPhase.begin(), figures.outOfPhase.end(),
                       [] (const Stretch& a, const Stretch& b) { return std::tie (a.start, a.band) < std::tie (b.start, b.band); });
     return figures;
@@ -87,13 +79,12 @@ int StereoAnalysis::stretchSteps (double seconds) noexcept
     return static_cast<int> (std::ceil (std::max (seconds, 0.0) * StepSums::stepsPerSecond - 1e-9));
 }
 
-StereoAnalysis::BandFigures StereoAnalysis::figuresOf (const StepSums& sums, double wholeEnergy,
-                                                       const ShortTermCorrelation::Settings& windows, int index,
-                                                       std::vector<Stretch>& stretches)
+StereoAnalysis::BandFigures StereoAnalysis::figuresOf (const std::vector<MidSideSums>& steps, const MidSideSums& total,
+                                                       double wholeEnergy, const ShortTermCorrelation::Settings& windows,
+                                                       int index, std::int64_t firstStep, std::vector<Stretch>& stretches)
 {
-    const auto total = sums.total();
     BandFigures band;
-    band.shortTerm.resize (ShortTermCorrelation::windowsIn (sums.steps().size()));
+    band.shortTerm.resize (ShortTermCorrelation::windowsIn (steps.size()));
     const double energy = total.energy();
     band.silent = energy <= 0.0 || energy < silentBelowWhole * wholeEnergy
                   || energy < 2.0 * ShortTermCorrelation::silentMeanSquare * static_cast<double> (total.frames);
@@ -103,12 +94,13 @@ StereoAnalysis::BandFigures StereoAnalysis::figuresOf (const StepSums& sums, dou
     band.correlation = total.correlation();
     band.sideShare = total.sideShare();
     band.monoFoldDb = total.monoFoldDb();
-    auto shortTerm = ShortTermCorrelation::measure (sums.steps(), windows);
+    auto shortTerm = ShortTermCorrelation::measure (steps, windows);
     band.correlationMin = shortTerm.lowest;
     band.correlationP5 = shortTerm.fifthPercentile;
     band.shortTerm = std::move (shortTerm.series);
     for (const auto& found : shortTerm.stretches)
-        stretches.push_back ({ index, found.firstStep * stepSeconds, found.endStep * stepSeconds, found.lowest });
+        stretches.push_back ({ index, static_cast<double> (firstStep + found.firstStep) * stepSeconds,
+                               static_cast<double> (firstStep + found.endStep) * stepSeconds, found.lowest });
     return band;
 }
 

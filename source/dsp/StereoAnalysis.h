@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AlignedBandSplit.h"
 #include "BandSplit.h"
+#include "MidSideBandStream.h"
 #include "ShortTermCorrelation.h"
 #include "StepSums.h"
 
@@ -60,7 +60,11 @@ public:
     struct Figures
     {
         double sampleRate = 0.0;
-        std::int64_t frames = 0;
+        std::int64_t frames = 0; // measured
+        // The time the figures cover, in seconds: a file from 0 to its length; a history of
+        // playback the song's time from its first step to its last, gaps included. Window k of
+        // a short-term series starts k steps after `start`.
+        double start = 0.0, end = 0.0;
         BandSplit::Crossovers crossovers {}; // as the split uses them
         std::array<float, 2> peak {};        // each channel's largest magnitude
         BandFigures whole;
@@ -80,27 +84,44 @@ public:
     // The figures of everything added since prepare(); call once, then prepare again.
     Figures finish();
 
+    // A signal held as step sums, the whole signal's and each band's, for figures measured
+    // from sums kept elsewhere: step k of every series covers the same samples, a step with no
+    // frames is a gap, and the totals hold every sample measured, steps that are not whole
+    // included.
+    static constexpr int numSeries = 1 + numBands; // the whole signal, then the bands
+    struct StepSeries
+    {
+        std::array<std::vector<MidSideSums>, numSeries> steps;
+        std::array<MidSideSums, numSeries> totals;
+    };
+
+    // The figures of such a signal whose first step starts `firstStep` steps into the timeline;
+    // the caller adds the peak.
+    static Figures figuresOf (const StepSeries& series, std::int64_t firstStep, double sampleRate,
+                              const BandSplit::Crossovers& effectiveCrossovers, const Settings& settings);
+
     // The split's lower and upper edge of a band, in hertz: 0 below the lowest band, the
     // Nyquist frequency above the highest.
     static std::array<double, 2> bandEdges (const BandSplit::Crossovers& crossovers, int band, double sampleRate) noexcept;
 
 private:
-    void runBuffered();
-    void addBands (const AlignedBandSplit::Frames& frames);
+    struct Sums : MidSideBandStream::Sink
+    {
+        StepSums wholeSteps;
+        std::array<StepSums, numBands> bandSteps;
+
+        void whole (const float* mid, const float* side, int count) override;
+        void bands (const AlignedBandSplit::Frames& frames) override;
+    };
+
     static int stretchSteps (double seconds) noexcept;
-    static BandFigures figuresOf (const StepSums& sums, double wholeEnergy, const ShortTermCorrelation::Settings& windows,
-                                  int index, std::vector<Stretch>& stretches);
+    static BandFigures figuresOf (const std::vector<MidSideSums>& steps, const MidSideSums& total, double wholeEnergy,
+                                  const ShortTermCorrelation::Settings& windows, int index, std::int64_t firstStep,
+                                  std::vector<Stretch>& stretches);
 
     Settings settings;
     double rate = 0.0;
     std::int64_t frames = 0;
-    std::array<float, 2> peak {};
-
-    AlignedBandSplit split;
-    StepSums wholeSums;
-    std::array<StepSums, numBands> bandSums;
-
-    // The run being gathered, as mid and side.
-    alignas (16) std::array<float, AlignedBandSplit::maxRun> mid {}, side {};
-    int buffered = 0;
+    MidSideBandStream stream;
+    Sums sums;
 };

@@ -7,6 +7,7 @@
 #include "qv/ScaledEditor.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace
 {
@@ -15,6 +16,10 @@ namespace
     constexpr double hostBypassFadeSeconds = 0.005;
     // Blocks the host bypass's delay line takes whole; longer ones are processed in parts.
     constexpr int smallestBypassBlock = 1024;
+
+    // An offline render waits for the live analysis rather than leave a gap in it, but never
+    // for ever: a render goes on without it after this long.
+    constexpr auto longestLiveWait = std::chrono::seconds (2);
 }
 
 StereoProcessor::StereoProcessor()
@@ -80,6 +85,7 @@ void StereoProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 {
     chain.setSettings (currentSettings());
     chain.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    preparedRate = sampleRate;
     reportLatency (chain.latencySamples());
     hostBypass.prepare (StereoImager::linearLatencyFor (StereoImager::blockLengthForRate (sampleRate)),
                         std::max (maximumExpectedSamplesPerBlock, smallestBypassBlock),
@@ -138,7 +144,8 @@ void StereoProcessor::processWithHostBypass (juce::AudioBuffer<float>& buffer, b
     if (! hostBypass.isPrepared() || buffer.getNumChannels() < 2)
         return;
 
-    chain.setSettings (currentSettings());
+    const auto settings = currentSettings();
+    chain.setSettings (settings);
     // A change of phase mode changes the latency; the framework passes it on to the host from here.
     if (chain.latencySamples() != latency.load (std::memory_order_relaxed))
         reportLatency (chain.latencySamples());
@@ -146,19 +153,64 @@ void StereoProcessor::processWithHostBypass (juce::AudioBuffer<float>& buffer, b
     // The chain runs whether the host bypasses it or not, so that nothing stale or out of
     // step plays when the bypass ends.
     const int numSamples = buffer.getNumSamples();
+    const auto place = liveOn.load (std::memory_order_relaxed) ? songPlace (numSamples) : std::nullopt;
     for (int start = 0; start < numSamples;)
     {
-        const int length = std::min (numSamples - start, hostBypass.maxBlock());
+        // The live analysis takes blocks up to a length; the chain gives the same samples
+        // whatever the blocks.
+        const int length = std::min ({ numSamples - start, hostBypass.maxBlock(), LiveBlockRing::maxBlock });
         float* left = buffer.getWritePointer (0, start);
         float* right = buffer.getWritePointer (1, start);
+        LiveBlockRing::Room room;
+        const bool measured = place && reserveLiveRoom (length, room);
+        if (measured)
+        {
+            std::copy_n (left, length, room.channels[0]);
+            std::copy_n (right, length, room.channels[1]);
+        }
         hostBypass.capture (left, right, length);
         chain.process (left, right, length);
         hostBypass.blend (left, right, length, latency.load (std::memory_order_relaxed), hostBypassed);
+        if (measured)
+        {
+            std::copy_n (left, length, room.channels[2]);
+            std::copy_n (right, length, room.channels[3]);
+            live.ring().commit ({ preparedRate, *place + start, length, latency.load (std::memory_order_relaxed), settings.crossover,
+                                  settings.linearPhase, clockGeneration });
+        }
         start += length;
     }
 
     for (int channel = 2; channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
+}
+
+std::optional<std::int64_t> StereoProcessor::songPlace (int numSamples) noexcept
+{
+    // A reset of the history starts the clock of a host without a transport again.
+    if (const auto generation = live.generation(); generation != clockGeneration)
+    {
+        clockGeneration = generation;
+        songClock.restart();
+    }
+    return songClock.place (getPlayHead(), numSamples);
+}
+
+bool StereoProcessor::reserveLiveRoom (int numFrames, LiveBlockRing::Room& room) noexcept
+{
+    if (live.ring().reserve (numFrames, room))
+        return true;
+    // Only an offline render may wait for the analysis thread; playback goes on without it.
+    if (! isNonRealtime())
+        return false;
+    const auto giveUp = std::chrono::steady_clock::now() + longestLiveWait;
+    while (std::chrono::steady_clock::now() < giveUp)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        if (live.ring().reserve (numFrames, room))
+            return true;
+    }
+    return false;
 }
 
 double StereoProcessor::getTailLengthSeconds() const { return 0.05; }
@@ -197,4 +249,16 @@ bool StereoProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
            && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+void StereoProcessor::updateTrackProperties (const TrackProperties& properties)
+{
+    const std::lock_guard<std::mutex> guard (trackLock);
+    track = properties.name;
+}
+
+juce::String StereoProcessor::trackName() const
+{
+    const std::lock_guard<std::mutex> guard (trackLock);
+    return track;
 }

@@ -7,7 +7,11 @@
 #include <optional>
 
 #include "HostBypass.h"
+#include "SongClock.h"
+#include "analysis/LiveAnalyser.h"
 #include "dsp/StereoImager.h"
+
+#include <mutex>
 
 // The processor hosts talk to: identity, buses, parameters, state, latency and the editor. The
 // sound itself is made by its StereoImager, which gets the parameters' values once per block.
@@ -41,6 +45,7 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void updateTrackProperties (const TrackProperties& properties) override;
 
 private:
     // Hosts may close an instance on a thread of their own while the framework's message thread
@@ -76,12 +81,32 @@ public:
     // Written by the window; goes to the chain with the parameters at each block start.
     std::atomic<int> soloBand { -1 };
 
+    // The input and output measured over the song's timeline, for the window's history. On
+    // unless switched off (a render that shows no history has no use for it).
+    LiveAnalyser& liveAnalysis() noexcept { return live; }
+    void setLiveAnalysis (bool on) noexcept { liveOn.store (on); }
+
+    // The name of the host's track the plug-in is on, when the host tells it.
+    juce::String trackName() const;
+
 private:
     StereoImager::Settings currentSettings() const noexcept;
     void reportLatency (int samples);
     void processWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed);
 
     HostBypass hostBypass;
+
+    std::optional<std::int64_t> songPlace (int numSamples) noexcept;
+    bool reserveLiveRoom (int numFrames, LiveBlockRing::Room& room) noexcept;
+
+    LiveAnalyser live;
+    double preparedRate = 0.0;
+    std::atomic<bool> liveOn { true };
+    SongClock songClock;
+    std::uint32_t clockGeneration = 0;
+
+    mutable std::mutex trackLock;
+    juce::String track;
 
     // Every parameter, looked up once.
     juce::AudioParameterChoice* phaseParam = nullptr;

@@ -1,0 +1,108 @@
+#include "LiveAnalyser.h"
+
+#include "AnalysisThread.h"
+
+namespace
+{
+    // A transport that has sent nothing for this long has stopped: the passes end there, so
+    // that the bands of the last moments played are measured too.
+    constexpr auto stoppedAfter = std::chrono::milliseconds (250);
+    // How often a window's figures are measured again while the song plays.
+    constexpr auto publishEvery = std::chrono::milliseconds (300);
+}
+
+LiveAnalyser::LiveAnalyser() : thread (AnalysisThread::shared()) { thread->add (*this); }
+
+LiveAnalyser::~LiveAnalyser() { thread->remove (*this); }
+
+StereoAnalysis::Settings LiveAnalyser::figureSettings() noexcept { return {}; }
+
+std::shared_ptr<const LiveAnalyser::Figures> LiveAnalyser::latest() const
+{
+    const std::lock_guard<std::mutex> guard (publishing);
+    return figures;
+}
+
+void LiveAnalyser::restart (double sampleRate)
+{
+    inputHistory.reset (sampleRate);
+    outputHistory.reset (sampleRate);
+    input.reset();
+    output.reset();
+    changed = true;
+}
+
+void LiveAnalyser::take (const LiveBlockRing::Block& block, const std::array<const float*, LiveBlockRing::numChannels>& channels)
+{
+    if (! (block.sampleRate > 0.0))
+        return;
+    if (block.generation != measuredGeneration)
+    {
+        // Made before the reset the history has had: not measured. Made after one it has not
+        // had yet: the history is reset now.
+        if (static_cast<std::int32_t> (block.generation - measuredGeneration) < 0)
+            return;
+        measuredGeneration = block.generation;
+        restart (block.sampleRate);
+    }
+    if (block.sampleRate != inputHistory.sampleRate())
+        restart (block.sampleRate);
+
+    input.add (block.position, channels[0], channels[1], block.frames, block.crossovers, block.linearPhase);
+    output.add (block.position - block.latency, channels[2], channels[3], block.frames, block.crossovers, block.linearPhase);
+    changed = true;
+}
+
+void LiveAnalyser::drainRing()
+{
+    const auto now = generation();
+    if (now != measuredGeneration)
+    {
+        measuredGeneration = now;
+        restart (inputHistory.sampleRate());
+    }
+    if (blocks.read ([this] (const auto& block, const auto& channels) { take (block, channels); }) > 0)
+        lastBlock = Clock::now();
+}
+
+void LiveAnalyser::analyse (Clock::time_point now)
+{
+    const std::lock_guard<std::mutex> guard (working);
+    drainRing();
+    if ((input.running() || output.running()) && now - lastBlock > stoppedAfter)
+    {
+        input.endPass();
+        output.endPass();
+        changed = true;
+    }
+    if (changed && viewers.load() > 0 && now - lastPublished >= publishEvery)
+    {
+        publish();
+        lastPublished = now;
+    }
+}
+
+void LiveAnalyser::flush()
+{
+    const std::lock_guard<std::mutex> guard (working);
+    drainRing();
+    input.endPass();
+    output.endPass();
+    publish();
+}
+
+void LiveAnalyser::publish()
+{
+    auto next = std::make_shared<Figures>();
+    const auto settings = figureSettings();
+    next->input = inputHistory.figures (input.effectiveCrossovers(), settings);
+    next->output = outputHistory.figures (output.effectiveCrossovers(), settings);
+    next->verdict = MonoVerdict::of (next->output);
+    next->full = inputHistory.full() || outputHistory.full();
+    {
+        const std::lock_guard<std::mutex> guard (publishing);
+        figures = std::move (next);
+    }
+    published.fetch_add (1, std::memory_order_acq_rel);
+    changed = false;
+}
