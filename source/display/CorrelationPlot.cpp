@@ -15,10 +15,27 @@ namespace
     const juce::Colour before = SignalColours::input;
     const juce::Colour after = SignalColours::processed;
     const juce::Colour dim = qv::kCream.withAlpha ((juce::uint8) 0x73);
+    const juce::Colour legendText = qv::kCream.withAlpha ((juce::uint8) 0xb3);
 
-    constexpr float margin = 16.0f, headerHeight = 74.0f, rowHeight = 112.0f, rowGap = 8.0f, axisHeight = 30.0f;
-    constexpr float labelWidth = 230.0f, plotPadding = 8.0f;
-    constexpr int numRows = 1 + StereoAnalysis::numBands;
+    using Size = CorrelationPlot::Size;
+    constexpr int numRows = CorrelationPlot::numRows;
+
+    // The sizes of one drawing: a file's picture, roomy, and the window's display area, tight.
+    struct Metrics
+    {
+        float margin, headerHeight, rowHeight, rowGap, axisHeight, labelWidth, scaleWidth, plotPadding;
+        float lineWidth;
+        int maxTimeMarks;
+    };
+
+    Metrics metricsFor (Size size, juce::Rectangle<float> area)
+    {
+        if (size == Size::report)
+            return { 16.0f, 74.0f, 112.0f, 8.0f, 30.0f, 230.0f, 34.0f, 8.0f, 1.6f, 12 };
+        Metrics m { 0.0f, 40.0f, 0.0f, 2.0f, 14.0f, 214.0f, 24.0f, 3.0f, 1.2f, 8 };
+        m.rowHeight = (area.getHeight() - m.headerHeight - m.axisHeight) / numRows - m.rowGap;
+        return m;
+    }
 
     juce::Font font (float height, bool bold = false) { return qv::makeFont (height, bold ? juce::Font::bold : juce::Font::plain); }
 
@@ -34,63 +51,71 @@ namespace
 
     juce::String hertz (double f) { return utf8 (AnalysisText::hertz (f)); }
 
-    // A step between time marks that gives at most about a dozen of them.
-    double timeStep (double seconds)
+    // A step between time marks that gives at most about that many of them.
+    double timeStep (double seconds, int marks)
     {
         for (const double step : { 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0 })
-            if (seconds / step <= 12.0)
+            if (seconds / step <= marks)
                 return step;
         return 3600.0;
     }
-
-    // What both signals' drawing needs to know about a row.
-    struct Row
-    {
-        juce::Rectangle<float> panel, plot;
-        double seconds;
-
-        float xOf (double t) const
-        {
-            return plot.getX() + plot.getWidth() * static_cast<float> (seconds > 0.0 ? std::clamp (t / seconds, 0.0, 1.0) : 0.0);
-        }
-        float yOf (double correlation) const
-        {
-            return plot.getCentreY() - plot.getHeight() / 2.0f * static_cast<float> (std::clamp (correlation, -1.0, 1.0));
-        }
-    };
 
     const StereoAnalysis::BandFigures& bandOf (const StereoAnalysis::Figures& figures, int row)
     {
         return row == 0 ? figures.whole : figures.bands[static_cast<size_t> (row - 1)];
     }
 
-    void shadeStretches (juce::Graphics& g, const Row& row, const StereoAnalysis::Figures& figures, int band, bool strip)
+    juce::String rangeOf (const StereoAnalysis::Figures& figures, int row)
     {
+        if (row == 0)
+            return "the whole signal";
+        const int band = row - 1;
+        const auto edges = StereoAnalysis::bandEdges (figures.crossovers, band, figures.sampleRate);
+        return band == 0                              ? "below " + hertz (edges[1])
+               : band == StereoAnalysis::numBands - 1 ? "above " + hertz (edges[0])
+                                                      : hertz (edges[0]) + juce::String::fromUTF8 (" \xe2\x80\x93 ") + hertz (edges[1]);
+    }
+
+    juce::String rowName (int row) { return row == 0 ? juce::String ("Broadband") : utf8 (AnalysisText::bandName (row - 1)); }
+
+    juce::String figureText (const std::optional<double>& value) { return value ? utf8 (AnalysisText::signedFigure (*value, 2)) : "n/a"; }
+
+    juce::String shareText (const StereoAnalysis::BandFigures& b)
+    {
+        return b.sideShare ? juce::String (juce::roundToInt (*b.sideShare * 100.0)) + " %" : juce::String ("n/a");
+    }
+
+    void shadeStretches (juce::Graphics& g, const CorrelationPlot::Geometry& geo, int row, const StereoAnalysis::Figures& figures, bool strip)
+    {
+        const int band = row == 0 ? StereoAnalysis::broadband : row - 1;
+        const auto& panel = geo.panels[static_cast<size_t> (row)];
         for (const auto& stretch : figures.outOfPhase)
         {
             if (stretch.band != band)
                 continue;
             // A few pixels at least: a second or two in a long file would otherwise vanish.
-            const float x0 = row.xOf (stretch.start), x1 = std::max (row.xOf (stretch.end), x0 + 4.0f);
+            const float x0 = geo.xOf (row, stretch.start), x1 = std::max (geo.xOf (row, stretch.end), x0 + 4.0f);
             if (strip) // the reference signal's, when the processed one is judged: a strip along the foot
             {
                 g.setColour (negative.withAlpha (0.75f));
-                g.fillRect (juce::Rectangle<float> (x0, row.panel.getBottom() - 6.0f, x1 - x0, 4.0f));
+                g.fillRect (juce::Rectangle<float> (x0, panel.getBottom() - 6.0f, x1 - x0, 4.0f));
             }
             else
             {
                 g.setColour (negative.withAlpha (0.2f));
-                g.fillRect (juce::Rectangle<float> (x0, row.panel.getY() + 2.0f, x1 - x0, row.panel.getHeight() - 4.0f));
+                g.fillRect (juce::Rectangle<float> (x0, panel.getY() + 2.0f, x1 - x0, panel.getHeight() - 4.0f));
             }
         }
     }
 
-    // The short-term values through the centres of their windows; a silent window breaks the line.
-    void drawSeries (juce::Graphics& g, const Row& row, const StereoAnalysis::BandFigures& band, juce::Colour colour)
+    // The short-term values through the centres of their windows; a silent window, or a gap in
+    // a history, breaks the line.
+    void drawSeries (juce::Graphics& g, const CorrelationPlot::Geometry& geo, int row, const StereoAnalysis::Figures& figures,
+                     juce::Colour colour, float lineWidth)
     {
         juce::Path line;
         bool drawing = false;
-        const auto& values = band.shortTerm;
+        const auto& values = bandOf (figures, row).shortTerm;
         for (size_t k = 0; k < values.size(); ++k)
         {
             if (! values[k])
@@ -98,8 +123,8 @@ namespace
                 drawing = false;
                 continue;
             }
-            const auto t = static_cast<double> (k) * StereoAnalysis::stepSeconds + StereoAnalysis::windowSeconds / 2.0;
-            const juce::Point<float> p { row.xOf (t), row.yOf (*values[k]) };
+            const auto t = figures.start + static_cast<double> (k) * StereoAnalysis::stepSeconds + StereoAnalysis::windowSeconds / 2.0;
+            const juce::Point<float> p { geo.xOf (row, t), geo.yOf (row, *values[k]) };
             if (drawing)
                 line.lineTo (p);
             else
@@ -110,56 +135,48 @@ namespace
             drawing = true;
         }
         g.setColour (colour);
-        g.strokePath (line, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (line, juce::PathStrokeType (lineWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    void drawGrid (juce::Graphics& g, const Row& row, double step)
+    void drawGrid (juce::Graphics& g, const CorrelationPlot::Geometry& geo, int row, double step, double threshold)
     {
+        const auto& plot = geo.plots[static_cast<size_t> (row)];
         g.setColour (qv::kCream.withAlpha ((juce::uint8) 0x14));
-        for (double t = step; t < row.seconds; t += step)
-            g.drawVerticalLine (juce::roundToInt (row.xOf (t)), row.plot.getY(), row.plot.getBottom());
+        for (double t = std::ceil (geo.start / step) * step; t < geo.end; t += step)
+            if (t > geo.start)
+                g.drawVerticalLine (juce::roundToInt (geo.xOf (row, t)), plot.getY(), plot.getBottom());
         for (const double c : { 1.0, -1.0 })
-            g.drawHorizontalLine (juce::roundToInt (row.yOf (c)), row.plot.getX(), row.plot.getRight());
+            g.drawHorizontalLine (juce::roundToInt (geo.yOf (row, c)), plot.getX(), plot.getRight());
         g.setColour (qv::kCream.withAlpha ((juce::uint8) 0x40));
-        g.drawHorizontalLine (juce::roundToInt (row.yOf (0.0)), row.plot.getX(), row.plot.getRight());
+        g.drawHorizontalLine (juce::roundToInt (geo.yOf (row, 0.0)), plot.getX(), plot.getRight());
 
         const float dashes[] = { 4.0f, 4.0f };
-        const float y = row.yOf (-0.5);
+        const float y = geo.yOf (row, threshold);
         g.setColour (negative.withAlpha (0.45f));
-        g.drawDashedLine ({ row.plot.getX(), y, row.plot.getRight(), y }, dashes, 2, 1.0f);
+        g.drawDashedLine ({ plot.getX(), y, plot.getRight(), y }, dashes, 2, 1.0f);
     }
 
-    void drawScale (juce::Graphics& g, const Row& row)
+    void drawScale (juce::Graphics& g, const CorrelationPlot::Geometry& geo, int row, float fontHeight)
     {
-        const auto small = font (10.0f);
+        const auto small = font (fontHeight);
+        const auto x = geo.plots[static_cast<size_t> (row)].getX();
         for (const auto& [value, label] : { std::pair { 1.0, "+1" }, std::pair { 0.0, "0" }, std::pair { -1.0, "\xe2\x88\x92"
                                                                                                                "1" } })
-            text (g, juce::String::fromUTF8 (label), { row.plot.getX() - 26.0f, row.yOf (value) - 6.0f, 20.0f, 12.0f }, small, dim,
+            text (g, juce::String::fromUTF8 (label), { x - 26.0f, geo.yOf (row, value) - 6.0f, 20.0f, 12.0f }, small, dim,
                   juce::Justification::centredRight);
     }
 
-    juce::String figureText (const std::optional<double>& value) { return value ? utf8 (AnalysisText::signedFigure (*value, 2)) : "n/a"; }
-
-    void drawLabels (juce::Graphics& g, const Row& row, int index, const CorrelationPlot::Input& input)
+    // A file's picture: each band's name and range, its whole-file correlation and side share
+    // before and after, and the side share as bars, as the window draws its bands' in and out.
+    void drawReportLabels (juce::Graphics& g, juce::Rectangle<float> panel, float labelWidth, int row, const CorrelationPlot::Input& input)
     {
-        const auto area = row.panel.withWidth (labelWidth).reduced (12.0f, 8.0f);
-        const int band = index - 1;
+        const auto area = panel.withWidth (labelWidth).reduced (12.0f, 8.0f);
         const auto& figures = *input.before;
-        text (g, index == 0 ? "Broadband" : utf8 (AnalysisText::bandName (band)), area.withHeight (18.0f), font (15.0f, true), qv::kCream);
+        text (g, rowName (row), area.withHeight (18.0f), font (15.0f, true), qv::kCream);
+        text (g, rangeOf (figures, row), area.withTrimmedTop (19.0f).withHeight (14.0f), font (11.0f), dim);
 
-        juce::String range = "the whole signal";
-        if (index > 0)
-        {
-            const auto edges = StereoAnalysis::bandEdges (figures.crossovers, band, figures.sampleRate);
-            range = band == 0                              ? "below " + hertz (edges[1])
-                    : band == StereoAnalysis::numBands - 1 ? "above " + hertz (edges[0])
-                                                           : hertz (edges[0]) + juce::String::fromUTF8 (" \xe2\x80\x93 ") + hertz (edges[1]);
-        }
-        text (g, range, area.withTrimmedTop (19.0f).withHeight (14.0f), font (11.0f), dim);
-
-        // Whole-file correlation and side share, before and after, each in its signal's colour.
-        const auto& first = bandOf (figures, index);
-        const auto* second = input.after != nullptr ? &bandOf (*input.after, index) : nullptr;
+        const auto& first = bandOf (figures, row);
+        const auto* second = input.after != nullptr ? &bandOf (*input.after, row) : nullptr;
         auto line = [&] (float top, const juce::String& title, const juce::String& a, const juce::String& b) {
             text (g, title, { area.getX(), area.getY() + top, 78.0f, 15.0f }, font (11.0f), dim);
             text (g, a, { area.getX() + 78.0f, area.getY() + top, 60.0f, 15.0f }, font (12.5f, true), before);
@@ -172,13 +189,8 @@ namespace
             return;
         }
         line (40.0f, "correlation", figureText (first.correlation), second != nullptr ? figureText (second->correlation) : juce::String());
+        line (58.0f, "side share", shareText (first), second != nullptr ? shareText (*second) : juce::String());
 
-        auto share = [] (const StereoAnalysis::BandFigures& b) {
-            return b.sideShare ? juce::String (juce::roundToInt (*b.sideShare * 100.0)) + " %" : juce::String ("n/a");
-        };
-        line (58.0f, "side share", share (first), second != nullptr ? share (*second) : juce::String());
-
-        // The side share as bars, as the window draws its bands' in and out.
         const float barTop = area.getY() + 80.0f, barLength = area.getWidth() - 78.0f;
         auto bar = [&] (const StereoAnalysis::BandFigures& b, float y, juce::Colour colour) {
             g.setColour (qv::kCream.withAlpha ((juce::uint8) 0x14));
@@ -194,119 +206,268 @@ namespace
             bar (*second, barTop + 8.0f, after);
     }
 
-    void drawHeader (juce::Graphics& g, const CorrelationPlot::Input& input, juce::Rectangle<float> area, double seconds)
+    // The window's columns of figures beside each row: correlation, lowest 0.4 s, side share.
+    constexpr float nameWidth = 70.0f, figureWidth = 46.0f;
+    const char* const columnTitles[] = { "corr", "lowest", "side" };
+
+    void drawWindowLabels (juce::Graphics& g, juce::Rectangle<float> panel, float labelWidth, int row, const CorrelationPlot::Input& input)
     {
+        const auto area = panel.withWidth (labelWidth).reduced (6.0f, 2.0f);
         const auto& figures = *input.before;
-        text (g, input.title, area.withHeight (26.0f).withTrimmedRight (420.0f), font (20.0f, true), qv::kCream);
+        const float half = area.getHeight() / 2.0f;
+        text (g, rowName (row), area.withHeight (half).withWidth (nameWidth), font (10.5f, true), qv::kCream);
+        text (g, rangeOf (figures, row), area.withTrimmedTop (half).withWidth (nameWidth), font (9.0f), dim);
 
-        juce::String details = juce::String (utf8 (AnalysisText::minutesSeconds (seconds))) + "   "
-                               + juce::String (figures.sampleRate / 1000.0, 1) + " kHz   crossovers " + hertz (figures.crossovers[0]) + ", "
-                               + hertz (figures.crossovers[1]) + ", " + hertz (figures.crossovers[2])
-                               + "   short-term correlation in 400 ms windows";
-        text (g, details, area.withTrimmedTop (28.0f).withHeight (16.0f), font (12.0f), dim);
+        auto column = [&] (int index, const StereoAnalysis::BandFigures& band, bool second) {
+            const auto value = index == 0 ? figureText (band.correlation) : index == 1 ? figureText (band.correlationMin)
+                                                                                       : shareText (band);
+            const juce::Rectangle<float> cell { area.getX() + nameWidth + static_cast<float> (index) * figureWidth,
+                                                area.getY() + (second ? half : 0.0f), figureWidth, half };
+            text (g, band.silent ? juce::String ("silent") : value, cell, font (9.5f, true), second ? after : before,
+                  juce::Justification::centredRight);
+        };
+        for (int index = 0; index < 3; ++index)
+        {
+            column (index, bandOf (figures, row), false);
+            if (input.after != nullptr)
+                column (index, bandOf (*input.after, row), true);
+        }
+    }
 
-        // The verdict, and under it its first reason.
-        const auto outcome = input.verdict.outcome;
-        const auto colour = outcome == MonoVerdict::Outcome::fail ? negative : outcome == MonoVerdict::Outcome::pass ? qv::kCyan
-                                                                                                                     : dim;
-        const auto badge = juce::Rectangle<float> (area.getRight() - 92.0f, area.getY() + 2.0f, 92.0f, 26.0f);
+    juce::Colour verdictColour (MonoVerdict::Outcome outcome)
+    {
+        return outcome == MonoVerdict::Outcome::fail ? negative : outcome == MonoVerdict::Outcome::pass ? qv::kCyan
+                                                                                                        : dim;
+    }
+
+    void drawBadge (juce::Graphics& g, const MonoVerdict& verdict, juce::Rectangle<float> badge, float fontHeight)
+    {
+        const auto colour = verdictColour (verdict.outcome);
         g.setColour (colour.withAlpha (0.16f));
         g.fillRoundedRectangle (badge, 5.0f);
         g.setColour (colour);
         g.drawRoundedRectangle (badge, 5.0f, 1.2f);
-        text (g, juce::String (input.verdict.name()).toUpperCase(), badge, font (14.0f, true), colour, juce::Justification::centred);
-        if (! input.verdict.reasons.empty())
-        {
-            auto reason = utf8 (input.verdict.reasons.front());
-            if (input.verdict.reasons.size() > 1)
-                reason << "  (+" << static_cast<int> (input.verdict.reasons.size() - 1) << " more)";
-            text (g, reason, { area.getRight() - 560.0f, area.getY() + 32.0f, 560.0f, 14.0f }, font (11.5f), negative,
-                  juce::Justification::centredRight);
-        }
+        text (g, juce::String (verdict.name()).toUpperCase(), badge, font (fontHeight, true), colour, juce::Justification::centred);
+    }
 
-        // The legend.
-        float x = area.getX();
-        const float y = area.getY() + 54.0f;
-        auto key = [&] (juce::Colour keyColour, const juce::String& name, bool shaded) {
+    juce::String firstReason (const MonoVerdict& verdict)
+    {
+        if (verdict.reasons.empty())
+            return {};
+        auto reason = utf8 (verdict.reasons.front());
+        if (verdict.reasons.size() > 1)
+            reason << "  (+" << static_cast<int> (verdict.reasons.size() - 1) << " more)";
+        return reason;
+    }
+
+    // The legend's keys from `x` on: the signals, the shading, the threshold.
+    void drawLegend (juce::Graphics& g, const CorrelationPlot::Input& input, float x, float y, float fontHeight)
+    {
+        const bool processed = input.after != nullptr;
+        const auto f = font (fontHeight);
+        auto key = [&] (juce::Colour keyColour, const juce::String& name, int kind) {
             g.setColour (keyColour);
-            if (shaded)
+            if (kind == 1)
                 g.fillRect (x, y - 5.0f, 22.0f, 10.0f);
+            else if (kind == 2)
+                g.fillRect (x, y + 1.0f, 22.0f, 4.0f);
             else
                 g.fillRect (x, y - 1.0f, 22.0f, 2.5f);
-            text (g, name, { x + 28.0f, y - 7.0f, 200.0f, 14.0f }, font (11.5f), qv::kCream.withAlpha ((juce::uint8) 0xb3));
-            x += 28.0f + qv::textWidth (font (11.5f), name) + 24.0f;
+            text (g, name, { x + 28.0f, y - 7.0f, 200.0f, 14.0f }, f, legendText);
+            x += 28.0f + qv::textWidth (f, name) + 18.0f;
         };
-        key (before, input.after != nullptr ? "before" : "signal", false);
-        if (input.after != nullptr)
-            key (after, "after", false);
-        key (negative.withAlpha (0.35f), input.after != nullptr ? "out of phase after" : "out of phase", true);
-        if (input.after != nullptr)
-        {
-            g.setColour (negative.withAlpha (0.75f));
-            g.fillRect (x, y + 1.0f, 22.0f, 4.0f);
-            text (g, "out of phase before", { x + 28.0f, y - 7.0f, 200.0f, 14.0f }, font (11.5f), qv::kCream.withAlpha ((juce::uint8) 0xb3));
-            x += 200.0f;
-        }
+        key (before, processed ? "before" : "signal", 0);
+        if (processed)
+            key (after, "after", 0);
+        key (negative.withAlpha (0.35f), processed ? "out of phase after" : "out of phase", 1);
+        if (processed)
+            key (negative.withAlpha (0.75f), "out of phase before", 2);
         const float dashes[] = { 4.0f, 4.0f };
         g.setColour (negative.withAlpha (0.6f));
         g.drawDashedLine ({ x, y, x + 22.0f, y }, dashes, 2, 1.0f);
         text (g, juce::String::fromUTF8 ("\xe2\x88\x92"
                                          "0.5"),
-              { x + 28.0f, y - 7.0f, 60.0f, 14.0f }, font (11.5f),
-              qv::kCream.withAlpha ((juce::uint8) 0xb3));
+              { x + 28.0f, y - 7.0f, 60.0f, 14.0f }, f, legendText);
+    }
+
+    juce::String crossoverText (const StereoAnalysis::Figures& figures)
+    {
+        return hertz (figures.crossovers[0]) + ", " + hertz (figures.crossovers[1]) + ", " + hertz (figures.crossovers[2]);
+    }
+
+    void drawReportHeader (juce::Graphics& g, const CorrelationPlot::Input& input, juce::Rectangle<float> area, double seconds)
+    {
+        const auto& figures = *input.before;
+        text (g, input.title, area.withHeight (26.0f).withTrimmedRight (420.0f), font (20.0f, true), qv::kCream);
+        const auto details = juce::String (utf8 (AnalysisText::minutesSeconds (seconds))) + "   " + juce::String (figures.sampleRate / 1000.0, 1)
+                             + " kHz   crossovers " + crossoverText (figures) + "   short-term correlation in 400 ms windows";
+        text (g, details, area.withTrimmedTop (28.0f).withHeight (16.0f), font (12.0f), dim);
+
+        // The verdict, and under it its first reason.
+        drawBadge (g, input.verdict, { area.getRight() - 92.0f, area.getY() + 2.0f, 92.0f, 26.0f }, 14.0f);
+        text (g, firstReason (input.verdict), { area.getRight() - 560.0f, area.getY() + 32.0f, 560.0f, 14.0f }, font (11.5f), negative,
+              juce::Justification::centredRight);
+        drawLegend (g, input, area.getX(), area.getY() + 54.0f, 11.5f);
+    }
+
+    void drawWindowHeader (juce::Graphics& g, const CorrelationPlot::Input& input, juce::Rectangle<float> area, float labelWidth,
+                           float rightReserved)
+    {
+        const auto& figures = *input.before;
+        const auto top = area.withHeight (18.0f);
+        text (g, input.title, top.withWidth (nameWidth + 6.0f).withTrimmedLeft (6.0f), font (12.5f, true), qv::kCream);
+        const auto span = utf8 (AnalysisText::minutesSeconds (figures.start)) + juce::String::fromUTF8 (" \xe2\x80\x93 ")
+                          + utf8 (AnalysisText::minutesSeconds (figures.end));
+        text (g, span + "   split at " + crossoverText (figures), top.withTrimmedLeft (nameWidth + 8.0f).withTrimmedRight (rightReserved + 70.0f),
+              font (10.0f), dim);
+        drawBadge (g, input.verdict, { area.getRight() - rightReserved - 64.0f, area.getY() + 1.0f, 58.0f, 17.0f }, 10.0f);
+
+        // The figures' column titles over the rows' columns, the legend and the verdict's
+        // first reason over the plots.
+        const float lineY = area.getY() + 21.0f;
+        for (int index = 0; index < 3; ++index)
+            text (g, columnTitles[index],
+                  { area.getX() + 6.0f + nameWidth + static_cast<float> (index) * figureWidth, lineY, figureWidth, 14.0f }, font (9.0f), dim,
+                  juce::Justification::centredRight);
+        const auto reason = firstReason (input.verdict);
+        const auto reasonWidth = std::min (qv::textWidth (font (10.0f), reason) + 4.0f, area.getWidth() - labelWidth - 40.0f);
+        text (g, reason, { area.getRight() - reasonWidth, lineY, reasonWidth, 14.0f }, font (10.0f), negative, juce::Justification::centredRight);
+        if (reason.isEmpty() || reasonWidth < area.getWidth() - labelWidth - 420.0f)
+            drawLegend (g, input, area.getX() + labelWidth + 24.0f, lineY + 7.0f, 9.5f);
+    }
+}
+
+float CorrelationPlot::Geometry::xOf (int row, double seconds) const noexcept
+{
+    const auto& plot = plots[static_cast<size_t> (row)];
+    const double span = end - start;
+    return plot.getX() + plot.getWidth() * static_cast<float> (span > 0.0 ? std::clamp ((seconds - start) / span, 0.0, 1.0) : 0.0);
+}
+
+float CorrelationPlot::Geometry::yOf (int row, double correlation) const noexcept
+{
+    const auto& plot = plots[static_cast<size_t> (row)];
+    return plot.getCentreY() - plot.getHeight() / 2.0f * static_cast<float> (std::clamp (correlation, -1.0, 1.0));
+}
+
+double CorrelationPlot::Geometry::timeAt (int row, float x) const noexcept
+{
+    const auto& plot = plots[static_cast<size_t> (row)];
+    const auto fraction = plot.getWidth() > 0.0f ? std::clamp ((x - plot.getX()) / plot.getWidth(), 0.0f, 1.0f) : 0.0f;
+    return start + (end - start) * static_cast<double> (fraction);
+}
+
+double CorrelationPlot::Geometry::correlationAt (int row, float y) const noexcept
+{
+    const auto& plot = plots[static_cast<size_t> (row)];
+    return std::clamp (static_cast<double> ((plot.getCentreY() - y) / (plot.getHeight() / 2.0f)), -1.0, 1.0);
+}
+
+std::optional<int> CorrelationPlot::Geometry::rowAt (juce::Point<float> point) const noexcept
+{
+    for (int row = 0; row < numRows; ++row)
+        if (plots[static_cast<size_t> (row)].contains (point))
+            return row;
+    return std::nullopt;
+}
+
+CorrelationPlot::Geometry CorrelationPlot::geometry (const Input& input, Size size, juce::Rectangle<float> area)
+{
+    const auto m = metricsFor (size, area);
+    Geometry geo;
+    geo.header = { area.getX() + m.margin, area.getY() + m.margin, area.getWidth() - 2.0f * m.margin, m.headerHeight };
+    const float rowsTop = geo.header.getBottom();
+    for (size_t row = 0; row < numRows; ++row)
+    {
+        geo.panels[row] = { area.getX() + m.margin, rowsTop + static_cast<float> (row) * (m.rowHeight + m.rowGap), area.getWidth() - 2.0f * m.margin,
+                            m.rowHeight };
+        geo.plots[row] = geo.panels[row].withTrimmedLeft (m.labelWidth + m.scaleWidth).withTrimmedRight (m.plotPadding + 6.0f).reduced (0.0f, m.plotPadding);
+    }
+    geo.axisTop = rowsTop + numRows * (m.rowHeight + m.rowGap);
+
+    if (input.before != nullptr)
+    {
+        geo.start = input.before->start;
+        geo.end = input.before->end;
+        if (input.after != nullptr)
+        {
+            geo.start = std::min (geo.start, input.after->start);
+            geo.end = std::max (geo.end, input.after->end);
+        }
+    }
+    return geo;
+}
+
+int CorrelationPlot::reportHeight()
+{
+    const auto m = metricsFor (Size::report, {});
+    return static_cast<int> (2.0f * m.margin + m.headerHeight + numRows * (m.rowHeight + m.rowGap) + m.axisHeight);
+}
+
+void CorrelationPlot::paint (juce::Graphics& g, const Input& input, Size size, juce::Rectangle<float> area, float headerRightReserved)
+{
+    jassert (input.before != nullptr);
+    const auto m = metricsFor (size, area);
+    const auto geo = geometry (input, size, area);
+    const auto& figures = *input.before;
+    const bool report = size == Size::report;
+
+    if (report)
+        drawReportHeader (g, input, geo.header, geo.end - geo.start);
+    else
+        drawWindowHeader (g, input, geo.header, m.labelWidth, headerRightReserved);
+
+    const double step = timeStep (geo.end - geo.start, m.maxTimeMarks);
+    const auto* judged = input.after != nullptr ? input.after : &figures;
+    for (int row = 0; row < numRows; ++row)
+    {
+        const auto& panel = geo.panels[static_cast<size_t> (row)];
+        g.setColour (panelFill);
+        g.fillRoundedRectangle (panel, report ? 8.0f : 4.0f);
+        g.setColour (qv::kCream.withAlpha ((juce::uint8) 0x29));
+        g.drawRoundedRectangle (panel, report ? 8.0f : 4.0f, 1.0f);
+        {
+            juce::Graphics::ScopedSaveState clip (g);
+            g.reduceClipRegion (geo.plots[static_cast<size_t> (row)].withY (panel.getY()).withHeight (panel.getHeight()).toNearestInt());
+            // The judged signal's stretches shaded, the other's marked along the foot.
+            shadeStretches (g, geo, row, *judged, false);
+            if (input.after != nullptr)
+                shadeStretches (g, geo, row, figures, true);
+            drawGrid (g, geo, row, step, StereoAnalysis::Settings {}.outOfPhaseBelow);
+            drawSeries (g, geo, row, figures, before.withAlpha (0.9f), m.lineWidth);
+            if (input.after != nullptr)
+                drawSeries (g, geo, row, *input.after, after.withAlpha (0.95f), m.lineWidth);
+        }
+        if (report)
+        {
+            drawScale (g, geo, row, 10.0f);
+            drawReportLabels (g, panel, m.labelWidth, row, input);
+        }
+        else
+        {
+            if (row == 0)
+                drawScale (g, geo, row, 8.5f);
+            drawWindowLabels (g, panel, m.labelWidth, row, input);
+        }
+    }
+
+    // The time axis, under the last row, in minutes and seconds of the file or the song.
+    const int last = numRows - 1;
+    for (double t = std::ceil (geo.start / step - 1e-9) * step; t <= geo.end + 1e-9; t += step)
+    {
+        const float x = geo.xOf (last, t);
+        g.setColour (dim);
+        g.drawVerticalLine (juce::roundToInt (x), geo.axisTop - m.rowGap, geo.axisTop - 2.0f);
+        text (g, utf8 (step < 1.0 ? AnalysisText::minutesSeconds (t) : AnalysisText::clockTime (t)), { x - 30.0f, geo.axisTop, 60.0f, report ? 16.0f : 12.0f },
+              font (report ? 11.0f : 9.0f), dim, juce::Justification::centred);
     }
 }
 
 juce::Image CorrelationPlot::draw (const Input& input)
 {
-    jassert (input.before != nullptr);
-    const auto& figures = *input.before;
-    const double seconds = figures.sampleRate > 0.0 ? static_cast<double> (figures.frames) / figures.sampleRate : 0.0;
-    const float rowsTop = margin + headerHeight;
-    const auto height = static_cast<int> (rowsTop + numRows * (rowHeight + rowGap) + axisHeight + margin);
-
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Image image (juce::Image::ARGB, width, reportHeight(), true);
     juce::Graphics g (image);
     g.fillAll (qv::kBg);
-    drawHeader (g, input, { margin, margin, width - 2.0f * margin, headerHeight }, seconds);
-
-    const double step = timeStep (seconds);
-    Row row;
-    row.seconds = seconds;
-    for (int index = 0; index < numRows; ++index)
-    {
-        row.panel = { margin, rowsTop + static_cast<float> (index) * (rowHeight + rowGap), width - 2.0f * margin, rowHeight };
-        row.plot = row.panel.withTrimmedLeft (labelWidth + 34.0f).withTrimmedRight (plotPadding + 6.0f).reduced (0.0f, plotPadding);
-        g.setColour (panelFill);
-        g.fillRoundedRectangle (row.panel, 8.0f);
-        g.setColour (qv::kCream.withAlpha ((juce::uint8) 0x29));
-        g.drawRoundedRectangle (row.panel, 8.0f, 1.0f);
-
-        const int band = index == 0 ? StereoAnalysis::broadband : index - 1;
-        {
-            juce::Graphics::ScopedSaveState clip (g);
-            g.reduceClipRegion (row.plot.withY (row.panel.getY()).withHeight (row.panel.getHeight()).toNearestInt());
-            // The judged signal's stretches shaded, the other's marked along the foot.
-            shadeStretches (g, row, input.after != nullptr ? *input.after : figures, band, false);
-            if (input.after != nullptr)
-                shadeStretches (g, row, figures, band, true);
-            drawGrid (g, row, step);
-            drawSeries (g, row, bandOf (figures, index), before.withAlpha (0.9f));
-            if (input.after != nullptr)
-                drawSeries (g, row, bandOf (*input.after, index), after.withAlpha (0.95f));
-        }
-        drawScale (g, row);
-        drawLabels (g, row, index, input);
-    }
-
-    // The time axis, under the last row.
-    const float axisTop = rowsTop + numRows * (rowHeight + rowGap);
-    for (double t = 0.0; t <= seconds + 1e-9; t += step)
-    {
-        const float x = row.xOf (t);
-        g.setColour (dim);
-        g.drawVerticalLine (juce::roundToInt (x), axisTop - rowGap, axisTop - 2.0f);
-        text (g, utf8 (step < 1.0 ? AnalysisText::minutesSeconds (t) : AnalysisText::clockTime (t)), { x - 30.0f, axisTop, 60.0f, 16.0f }, font (11.0f), dim, juce::Justification::centred);
-    }
+    paint (g, input, Size::report, image.getBounds().toFloat());
     return image;
 }

@@ -4,11 +4,14 @@
 #include "SignalColours.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/StereoProcessor.h"
+#include "qv/Palette.h"
 
 namespace
 {
     // Two rows of seven cells, less a 2-pixel margin all round, in the control editor.
     const juce::Rectangle<int> displayArea { 192, 50, 724, 250 };
+    // The last cell of the fourth row, where a lone switch would sit.
+    const juce::Rectangle<int> historyButtonArea { 820, 482, 92, 28 };
 
     std::unique_ptr<qv::Editor> makeControlEditor (StereoProcessor& processor)
     {
@@ -55,12 +58,42 @@ juce::String StereoWindow::meterTextFor (float correlation)
 }
 
 StereoWindow::StereoWindow (StereoProcessor& owner)
-    : editor (makeControlEditor (owner)), display (owner)
+    : editor (makeControlEditor (owner)), display (owner), history (owner)
 {
     addAndMakeVisible (*editor);
     editor->addAndMakeVisible (display);
     display.setBounds (displayArea);
+    editor->addChildComponent (history);
+    history.setBounds (displayArea);
+
+    historyButton.setClickingTogglesState (true);
+    historyButton.setColour (juce::TextButton::buttonColourId, qv::kPanel);
+    historyButton.setColour (juce::TextButton::buttonOnColourId, qv::kBlue);
+    historyButton.setColour (juce::TextButton::textColourOffId, qv::kCream);
+    historyButton.setColour (juce::TextButton::textColourOnId, qv::kCream);
+    historyButton.onClick = [this] { showHistory (historyButton.getToggleState()); };
+    editor->addAndMakeVisible (historyButton);
+    historyButton.setBounds (historyButtonArea);
     setSize (editor->getWidth(), editor->getHeight());
+}
+
+void StereoWindow::showHistory (bool show)
+{
+    historyButton.setToggleState (show, juce::dontSendNotification);
+    display.setVisible (! show);
+    history.setVisible (show);
+    if (show)
+        history.refresh();
+}
+
+StereoWindow* StereoWindow::within (juce::Component& editor)
+{
+    if (auto* window = dynamic_cast<StereoWindow*> (&editor))
+        return window;
+    for (auto* child : editor.getChildren())
+        if (auto* window = within (*child))
+            return window;
+    return nullptr;
 }
 
 StereoWindow::~StereoWindow() = default;
