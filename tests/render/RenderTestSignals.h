@@ -4,8 +4,12 @@
 #include "analysis/AnalysisReport.h"
 #include "dsp/StereoAnalysis.h"
 #include "render/meters/LoudnessMeter.h"
+#include "render/meters/TruePeakMeter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
 
 // Signals as the renderer's tests write them to files, and figures as one plain pass measures them.
 namespace RenderTestSignals
@@ -31,6 +35,18 @@ namespace RenderTestSignals
         LoudnessMeter loudness;
         loudness.prepare (sampleRate);
         loudness.add (left.data(), right.data(), static_cast<int> (left.size()));
-        return { analysis.finish(), loudness.figures() };
+        AnalysisReport::Measures measures { analysis.finish(), loudness.figures() };
+
+        double highest = 0.0;
+        for (const auto* channel : { &left, &right })
+        {
+            TruePeakMeter truePeak;
+            truePeak.prepare (sampleRate);
+            truePeak.add (channel->data(), static_cast<int> (channel->size()));
+            highest = std::max (highest, truePeak.peak().value_or (0.0));
+        }
+        if (highest > 0.0)
+            measures.loudness.truePeakDbtp = 20.0 * std::log10 (highest);
+        return measures;
     }
 }

@@ -21,15 +21,14 @@ void LoudnessMeter::Release::operator() (ebur128_state* state) const noexcept { 
 LoudnessMeter::LoudnessMeter() = default;
 LoudnessMeter::~LoudnessMeter() = default;
 
-bool LoudnessMeter::prepare (double sampleRate, bool truePeak)
+bool LoudnessMeter::prepare (double sampleRate)
 {
     stereo.reset();
     mono.reset();
     const auto rate = std::lround (sampleRate);
     if (rate <= 0)
         return false;
-    const int mode = truePeak ? (EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK) : EBUR128_MODE_I;
-    stereo.reset (ebur128_init (2, static_cast<unsigned long> (rate), mode));
+    stereo.reset (ebur128_init (2, static_cast<unsigned long> (rate), EBUR128_MODE_I));
     // The fold has M on both channels: one channel counted twice is the same sum.
     mono.reset (ebur128_init (1, static_cast<unsigned long> (rate), EBUR128_MODE_I));
     if (stereo == nullptr || mono == nullptr || ebur128_set_channel (mono.get(), 0, EBUR128_DUAL_MONO) != EBUR128_SUCCESS)
@@ -67,17 +66,5 @@ LoudnessMeter::Figures LoudnessMeter::figures() const
     Figures figures;
     figures.loudnessLufs = loudnessOf (stereo.get());
     figures.monoLoudnessLufs = loudnessOf (mono.get());
-    if (stereo != nullptr)
-    {
-        double highest = 0.0;
-        for (unsigned int channel = 0; channel < 2; ++channel)
-        {
-            double peak = 0.0;
-            if (ebur128_true_peak (stereo.get(), channel, &peak) == EBUR128_SUCCESS)
-                highest = std::max (highest, peak);
-        }
-        if (highest > 0.0)
-            figures.truePeakDbtp = 20.0 * std::log10 (highest);
-    }
     return figures;
 }

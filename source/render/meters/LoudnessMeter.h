@@ -9,7 +9,8 @@
 #include <memory>
 
 // Integrated loudness (ITU-R BS.1770-4, gated as EBU R128 has it) of a stereo signal and of its
-// mono fold, and its true peak, measured by libebur128 on the blocks it is fed.
+// mono fold, measured by libebur128 on the blocks it is fed. The true peak is TruePeakMeter's,
+// and stays empty here.
 class LoudnessMeter
 {
 public:
@@ -19,9 +20,8 @@ public:
     ~LoudnessMeter();
 
     // Starts afresh. False when the library cannot measure at this rate; the figures then stay
-    // empty. Without `truePeak` the true peak is left to someone else (TruePeakMeter) and
-    // stays empty here: it costs several times what the loudness does.
-    bool prepare (double sampleRate, bool truePeak = true);
+    // empty.
+    bool prepare (double sampleRate);
 
     // Non-finite samples count as silence, as in the analysis beside it.
     void add (const float* left, const float* right, int numFrames);

@@ -6,8 +6,10 @@
 void StreamAnalyser::prepare (double sampleRate, const StereoAnalysis::Settings& settings, std::int64_t expectedFrames, bool ownThreads)
 {
     analysis.prepare (sampleRate, settings, expectedFrames);
-    threaded = ownThreads && truePeaks[0].prepare (sampleRate) && truePeaks[1].prepare (sampleRate);
-    loudness.prepare (sampleRate, ! threaded);
+    loudness.prepare (sampleRate);
+    for (auto& truePeak : truePeaks)
+        truePeak.prepare (sampleRate);
+    threaded = ownThreads;
     if (! threaded)
         return;
 
@@ -25,6 +27,8 @@ void StreamAnalyser::add (const float* left, const float* right, int numFrames)
     {
         analysis.add (left, right, numFrames);
         loudness.add (left, right, numFrames);
+        truePeaks[0].add (left, numFrames);
+        truePeaks[1].add (right, numFrames);
         return;
     }
     const float* both[] = { left, right };
@@ -35,14 +39,14 @@ void StreamAnalyser::add (const float* left, const float* right, int numFrames)
 
 AnalysisReport::Measures StreamAnalyser::finish()
 {
-    if (! threaded)
-        return { analysis.finish(), loudness.figures() };
-
-    stereo.finish();
-    for (auto& channel : channels)
-        channel.finish();
+    if (threaded)
+    {
+        stereo.finish();
+        for (auto& channel : channels)
+            channel.finish();
+    }
     AnalysisReport::Measures measures { analysis.finish(), loudness.figures() };
-    // The higher channel's, as the stereo meter gives it.
+    // The higher channel's, as a stereo meter gives it.
     const auto highest = std::max (truePeaks[0].peak().value_or (0.0), truePeaks[1].peak().value_or (0.0));
     if (highest > 0.0)
         measures.loudness.truePeakDbtp = 20.0 * std::log10 (highest);

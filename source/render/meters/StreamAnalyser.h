@@ -11,8 +11,8 @@
 
 // Everything the report gives for one stereo stream, fed block by block: the stereo analysis,
 // the loudness and the true peak. With `ownThreads` they are measured beside the caller, on
-// three threads: the stereo analysis with the loudness, and each channel's true peak, which
-// costs most; the caller only hands the samples over. The figures are the same either way.
+// three threads: the stereo analysis with the loudness, and each channel's true peak; the
+// caller only hands the samples over. The figures are the same either way.
 class StreamAnalyser
 {
 public:

@@ -47,8 +47,8 @@ namespace
     }
 }
 
-// The levels BS.1770 gives the signals of EBU Tech 3341, within its tolerances (±0.1 LU; true
-// peak +0.2 / -0.4 dB), and the mono fold of each by the same rule.
+// The levels BS.1770 gives the signals of EBU Tech 3341, within its tolerance of ±0.1 LU, and
+// the mono fold of each by the same rule.
 TEST (LoudnessMeter, ReadsTheLevelsKnownForBs1770TestSignals)
 {
     const auto sine23 = tones ({ { 1000.0, -23.0, 20.0 } });
@@ -86,15 +86,5 @@ TEST (LoudnessMeter, ReadsTheLevelsKnownForBs1770TestSignals)
         {
             EXPECT_NEAR (*figures.monoLoudnessLufs, *c.mono, 0.1);
         }
-        ASSERT_EQ (figures.truePeakDbtp.has_value(), c.loudness.has_value());
     }
-
-    // A quarter of the sample rate, 45 degrees off the samples: they all fall 3 dB below the
-    // crests, which only the true peak sees.
-    const auto offSamples = tones ({ { rate / 4.0, -6.0, 5.0, pi / 4.0 } });
-    const auto figures = measure (offSamples, offSamples);
-    EXPECT_NEAR (20.0 * std::log10 (std::abs (static_cast<double> (offSamples[0]))), -9.01, 0.01);
-    EXPECT_GE (figures.truePeakDbtp.value(), -6.0 - 0.4);
-    EXPECT_LE (figures.truePeakDbtp.value(), -6.0 + 0.2);
-    EXPECT_NEAR (measure (sine23, sine23).truePeakDbtp.value(), -23.0, 0.1);
 }
