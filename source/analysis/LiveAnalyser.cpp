@@ -2,6 +2,8 @@
 
 #include "AnalysisThread.h"
 
+#include <algorithm>
+
 namespace
 {
     // A transport that has sent nothing for this long has stopped: the passes end there, so
@@ -48,8 +50,13 @@ void LiveAnalyser::take (const LiveBlockRing::Block& block, const std::array<con
     if (block.sampleRate != inputHistory.sampleRate())
         restart (block.sampleRate);
 
-    input.add (block.position, channels[0], channels[1], block.frames, block.crossovers, block.linearPhase);
-    output.add (block.position - block.latency, channels[2], channels[3], block.frames, block.crossovers, block.linearPhase);
+    const auto end = songEnd.load();
+    auto framesBefore = [end, &block] (std::int64_t position) {
+        return static_cast<int> (std::clamp<std::int64_t> (end - position, 0, block.frames));
+    };
+    const auto outputPosition = block.position - block.latency;
+    input.add (block.position, channels[0], channels[1], framesBefore (block.position), block.crossovers, block.linearPhase);
+    output.add (outputPosition, channels[2], channels[3], framesBefore (outputPosition), block.crossovers, block.linearPhase);
     changed = true;
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -36,6 +37,10 @@ public:
     LiveBlockRing& ring() noexcept { return blocks; }
     // The history's reset count: a block made before a reset is not measured.
     std::uint32_t generation() const noexcept { return resets.load (std::memory_order_acquire); }
+
+    // Where the song ends, when the caller knows it (an offline render of a file): what is
+    // played past it (the silence that brings out the latency) is not measured.
+    void setSongEnd (std::int64_t frame) noexcept { songEnd.store (frame); }
 
     // Any other thread: forget everything measured so far.
     void reset() noexcept { resets.fetch_add (1, std::memory_order_acq_rel); }
@@ -68,6 +73,7 @@ private:
     LiveBlockRing blocks;
     std::atomic<std::uint32_t> resets { 0 };
     std::atomic<int> viewers { 0 };
+    std::atomic<std::int64_t> songEnd { std::numeric_limits<std::int64_t>::max() };
 
     // The analysis, under `working`: the shared thread's turn or a flush.
     std::mutex working;

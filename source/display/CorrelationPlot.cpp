@@ -261,7 +261,7 @@ namespace
     }
 
     // The legend's keys from `x` on: the signals, the shading, the threshold.
-    void drawLegend (juce::Graphics& g, const CorrelationPlot::Input& input, float x, float y, float fontHeight)
+    void drawLegend (juce::Graphics& g, const CorrelationPlot::Input& input, float x, float y, float fontHeight, float gap)
     {
         const bool processed = input.after != nullptr;
         const auto f = font (fontHeight);
@@ -274,7 +274,8 @@ namespace
             else
                 g.fillRect (x, y - 1.0f, 22.0f, 2.5f);
             text (g, name, { x + 28.0f, y - 7.0f, 200.0f, 14.0f }, f, legendText);
-            x += 28.0f + qv::textWidth (f, name) + 18.0f;
+            // The strip's key stands last but one, at a fixed width.
+            x += kind == 2 ? 200.0f : 28.0f + qv::textWidth (f, name) + gap;
         };
         key (before, processed ? "before" : "signal", 0);
         if (processed)
@@ -307,7 +308,7 @@ namespace
         drawBadge (g, input.verdict, { area.getRight() - 92.0f, area.getY() + 2.0f, 92.0f, 26.0f }, 14.0f);
         text (g, firstReason (input.verdict), { area.getRight() - 560.0f, area.getY() + 32.0f, 560.0f, 14.0f }, font (11.5f), negative,
               juce::Justification::centredRight);
-        drawLegend (g, input, area.getX(), area.getY() + 54.0f, 11.5f);
+        drawLegend (g, input, area.getX(), area.getY() + 54.0f, 11.5f, 24.0f);
     }
 
     void drawWindowHeader (juce::Graphics& g, const CorrelationPlot::Input& input, juce::Rectangle<float> area, float labelWidth,
@@ -333,7 +334,7 @@ namespace
         const auto reasonWidth = std::min (qv::textWidth (font (10.0f), reason) + 4.0f, area.getWidth() - labelWidth - 40.0f);
         text (g, reason, { area.getRight() - reasonWidth, lineY, reasonWidth, 14.0f }, font (10.0f), negative, juce::Justification::centredRight);
         if (reason.isEmpty() || reasonWidth < area.getWidth() - labelWidth - 420.0f)
-            drawLegend (g, input, area.getX() + labelWidth + 24.0f, lineY + 7.0f, 9.5f);
+            drawLegend (g, input, area.getX() + labelWidth + 24.0f, lineY + 7.0f, 9.5f, 14.0f);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "FileJob.h"
 
+#include "plugin/StereoProcessor.h"
 #include "render/input/AudioFiles.h"
 #include "render/input/AudioInputReader.h"
 #include "render/meters/StreamAnalyser.h"
@@ -56,6 +57,11 @@ FileJob::Outcome FileJob::run (const Task& task, juce::AudioProcessor* processor
         if (writer == nullptr)
             return outcome;
     }
+
+    // The plug-in's own history of the render ends with the file, not with the silence after
+    // it that brings out the latency.
+    if (auto* ours = dynamic_cast<StereoProcessor*> (processor))
+        ours->liveAnalysis().setSongEnd (frames);
 
     OfflineRenderer renderer;
     renderer.cancelRequested = cancelRequested;

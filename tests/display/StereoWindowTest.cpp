@@ -1,4 +1,5 @@
 #include "EditorHarness.h"
+#include "display/HistoryView.h"
 #include "display/SignalColours.h"
 #include "display/StereoDisplay.h"
 #include "display/StereoWindow.h"
@@ -85,7 +86,12 @@ TEST_F (StereoWindowTest, LaysTheDisplayOverTheEmptyGridRows)
     EXPECT_EQ (editor->getNumColumns(), 7);
 
     EXPECT_EQ (display->getBounds(), juce::Rectangle<int> (192, 50, 724, 250));
-    EXPECT_EQ (editor->getChildren().getLast(), display.getComponent()) << "in front of the controls";
+    // In front of the controls, with the history view that takes its place and the button
+    // that swaps them.
+    const auto& children = editor->getChildren();
+    ASSERT_GE (children.size(), 3);
+    EXPECT_EQ (children[children.size() - 3], display.getComponent()) << "in front of the controls";
+    EXPECT_NE (dynamic_cast<HistoryView*> (children[children.size() - 2]), nullptr);
     EXPECT_TRUE (display->isVisible());
     EXPECT_EQ (editortest::control (*editor, "w1").label.getBounds().getY(), 300) << "the knobs start below it";
 

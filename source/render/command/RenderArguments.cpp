@@ -123,6 +123,8 @@ juce::String RenderArguments::parse (const juce::StringArray& args)
             takeValue (args, i, "--save-state", saveStateFile, error);
         else if (isFlag (arg, "--snapshot"))
             takeValue (args, i, "--snapshot", snapshotFile, error);
+        else if (isFlag (arg, "--snapshot-view"))
+            takeValue (args, i, "--snapshot-view", snapshotView, error);
         else if (isFlag (arg, "--output-dir"))
             takeValue (args, i, "--output-dir", outputDir, error);
         else if (isFlag (arg, "--report"))
@@ -165,6 +167,10 @@ juce::String RenderArguments::parse (const juce::StringArray& args)
     }
     if (mode != Mode::renderOne && snapshotFile.isNotEmpty())
         return "--snapshot pictures the window after rendering one file (INPUT OUTPUT)";
+    if (snapshotView != "bands" && snapshotView != "history")
+        return "--snapshot-view takes bands or history, not " + snapshotView.quoted();
+    if (snapshotView != "bands" && snapshotFile.isEmpty())
+        return "--snapshot-view says which view --snapshot pictures; give --snapshot PNG too";
 
     if (mode == Mode::renderOne)
     {
@@ -251,6 +257,9 @@ Rendering:
                         its length, like a host's offline bounce.
   --snapshot PNG        after rendering one file, save a picture of the plug-in
                         window
+  --snapshot-view V     the window's view in that picture: bands (default) or
+                        history, the render's whole history as the plug-in
+                        measured it live
   --quiet, -q           no progress bar and no summary; without --report, --plot
                         or --check a render then measures nothing beyond its
                         peaks

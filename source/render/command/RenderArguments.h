@@ -26,7 +26,8 @@ public:
     juce::String outputDir;        // rendering many
     juce::StringArray assignments; // "id=value", in the order given
     juce::String stateFile, saveStateFile, snapshotFile;
-    juce::String preset; // a factory preset's name
+    juce::String snapshotView = "bands"; // or "history"
+    juce::String preset;                 // a factory preset's name
     juce::String reportFile, plotFile, plotDir;
     int blockSize = defaultBlockSize;
     int jobs = 0; // 0: one per core

@@ -8,6 +8,7 @@
 #include "StateFile.h"
 #include "analysis/AnalysisReport.h"
 #include "display/CorrelationPlot.h"
+#include "display/StereoWindow.h"
 #include "plugin/ParameterIds.h"
 #include "plugin/StereoProcessor.h"
 #include "render/input/InputList.h"
@@ -136,6 +137,9 @@ int RenderCommand::setUpProcessors (size_t count)
     for (size_t i = 0; i < count; ++i)
     {
         processors.push_back (std::make_unique<StereoProcessor>());
+        // Only a picture of the history needs the plug-in's own live analysis; a render
+        // without one would only wait for it.
+        processors.back()->setLiveAnalysis (arguments.snapshotView == "history");
         if (auto code = configure (*processors.back(), i == 0); code != success)
             return code;
     }
@@ -314,7 +318,15 @@ int RenderCommand::finishRun()
     {
         if (wasInterrupted())
             return fail (interrupted, notWritten ("--snapshot"));
-        if (auto error = WindowSnapshot::save (*processors.front(), resolve (arguments.snapshotFile)); error.isNotEmpty())
+        auto& processor = *processors.front();
+        const bool history = arguments.snapshotView == "history";
+        if (history)
+            processor.liveAnalysis().flush();
+        const auto showView = [history] (juce::AudioProcessorEditor& window) {
+            if (auto* ours = StereoWindow::within (window))
+                ours->showHistory (history);
+        };
+        if (auto error = WindowSnapshot::save (processor, resolve (arguments.snapshotFile), showView); error.isNotEmpty())
             code = fail (failed, error);
     }
 

@@ -41,13 +41,15 @@ juce::Image WindowSnapshot::settle (int frames)
     return picture;
 }
 
-juce::String WindowSnapshot::save (juce::AudioProcessor& processor, const juce::File& png)
+juce::String WindowSnapshot::save (juce::AudioProcessor& processor, const juce::File& png, const Arrange& arrange)
 {
     juce::Image picture;
     {
         WindowSnapshot snapshot (processor);
         if (snapshot.window() == nullptr)
             return processor.getName() + " has no window to picture";
+        if (arrange)
+            arrange (*snapshot.window());
         picture = snapshot.settle();
     }
 

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 // Pictures a processor's window as a host would show it: the editor the processor creates,
 // drawn off screen after it has been refreshed for as many frames as a moment on screen gives
 // it. Meters and the vectorscope's auto-scale move a step per frame, so a single paint shows
@@ -24,8 +26,10 @@ public:
     // paint, and returns the last frame's picture.
     juce::Image settle (int frames = settleFrames);
 
-    // Opens the window, settles it and writes it as a PNG. Empty on success, else the reason.
-    static juce::String save (juce::AudioProcessor& processor, const juce::File& png);
+    // Opens the window, arranges it (a view chosen, say), settles it and writes it as a PNG.
+    // Empty on success, else the reason.
+    using Arrange = std::function<void (juce::AudioProcessorEditor&)>;
+    static juce::String save (juce::AudioProcessor& processor, const juce::File& png, const Arrange& arrange = {});
 
 private:
     juce::AudioProcessor& processor;
