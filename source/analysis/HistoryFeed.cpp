@@ -65,28 +65,34 @@ void HistoryFeed::endPass()
     inPass = false;
 }
 
-void HistoryFeed::whole (const float* mid, const float* side, int count) { addSums (wholeAt, 0, mid, side, 1, count); }
+void HistoryFeed::whole (const float* mid, const float* side, int count)
+{
+    forEachStep (wholeAt, count, [&] (SongHistory::Step& step, int done, int take) {
+        step.sums[0].add (mid + done, side + done, 1, static_cast<size_t> (take));
+    });
+}
 
 void HistoryFeed::bands (const AlignedBandSplit::Frames& frames)
 {
-    for (int b = 0; b < AlignedBandSplit::numBands; ++b)
-    {
-        auto at = bandsAt;
-        addSums (at, b + 1, frames.mid + b, frames.side + b, AlignedBandSplit::numBands, frames.count);
-    }
-    bandsAt += frames.count;
+    static_assert (AlignedBandSplit::numBands == MidSideSums::interleaved);
+    constexpr auto stride = static_cast<std::size_t> (AlignedBandSplit::numBands);
+    forEachStep (bandsAt, frames.count, [&] (SongHistory::Step& step, int done, int take) {
+        const auto at = stride * static_cast<size_t> (done);
+        MidSideSums::addInterleaved ({ &step.sums[1], &step.sums[2], &step.sums[3], &step.sums[4] }, frames.mid + at, frames.side + at,
+                                     static_cast<size_t> (take));
+    });
 }
 
-void HistoryFeed::addSums (std::int64_t& position, int series, const float* mid, const float* side, std::size_t stride, int count)
+template <typename AddToStep>
+void HistoryFeed::forEachStep (std::int64_t& position, int count, AddToStep&& addToStep)
 {
     // Each step's sums added in sample order from its first sample, as the renderer's are.
-    for (int done = 0; done < count;)
+    auto index = history.stepOf (position);
+    for (int done = 0; done < count; ++index)
     {
-        const auto index = history.stepOf (position);
         const int take = static_cast<int> (std::min<std::int64_t> (count - done, history.stepStart (index + 1) - position));
         if (auto* step = history.stepFor (index, pass))
-            step->sums[static_cast<size_t> (series)].add (mid + stride * static_cast<size_t> (done), side + stride * static_cast<size_t> (done),
-                                                          stride, static_cast<size_t> (take));
+            addToStep (*step, done, take);
         position += take;
         done += take;
     }

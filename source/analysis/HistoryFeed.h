@@ -32,7 +32,10 @@ private:
     void start (std::int64_t position, const BandSplit::Crossovers& crossovers, bool linearPhase);
     void whole (const float* mid, const float* side, int count) override;
     void bands (const AlignedBandSplit::Frames& frames) override;
-    void addSums (std::int64_t& position, int series, const float* mid, const float* side, std::size_t stride, int count);
+    // Runs through the steps `count` frames from `position` cover, one piece of the run for
+    // each, and moves `position` on.
+    template <typename AddToStep>
+    void forEachStep (std::int64_t& position, int count, AddToStep&& addToStep);
 
     SongHistory& history;
     MidSideBandStream stream;

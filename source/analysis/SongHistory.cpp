@@ -10,6 +10,7 @@ void SongHistory::reset (double sampleRate)
 {
     rate = sampleRate;
     chunks.clear();
+    recent = nullptr;
     overflowed = false;
 }
 
@@ -31,17 +32,23 @@ SongHistory::Step* SongHistory::stepFor (std::int64_t index, std::uint32_t pass)
     if (index < 0 || rate <= 0.0)
         return nullptr;
     const auto chunkIndex = index / stepsPerChunk;
-    auto found = chunks.find (chunkIndex);
-    if (found == chunks.end())
+    // Playback stays in one chunk for a minute: the last one found is looked at first.
+    if (recent == nullptr || chunkIndex != recentIndex)
     {
-        if (chunks.size() >= maxChunks)
+        auto found = chunks.find (chunkIndex);
+        if (found == chunks.end())
         {
-            overflowed = true;
-            return nullptr;
+            if (chunks.size() >= maxChunks)
+            {
+                overflowed = true;
+                return nullptr;
+            }
+            found = chunks.emplace (chunkIndex, std::make_unique<Chunk>()).first;
         }
-        found = chunks.emplace (chunkIndex, std::make_unique<Chunk>()).first;
+        recent = found->second.get();
+        recentIndex = chunkIndex;
     }
-    auto& step = (*found->second)[static_cast<size_t> (index % stepsPerChunk)];
+    auto& step = (*recent)[static_cast<size_t> (index % stepsPerChunk)];
     if (step.pass != pass)
         step = { {}, {}, pass };
     return &step;

@@ -58,6 +58,8 @@ private:
 
     double rate = 0.0;
     std::map<std::int64_t, std::unique_ptr<Chunk>> chunks;
+    Chunk* recent = nullptr;
+    std::int64_t recentIndex = 0;
     std::uint32_t passes = 0;
     bool overflowed = false;
 };

@@ -4,7 +4,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
+
+namespace
+{
+    constexpr std::uint32_t magnitude = 0x7fffffffu;
+
+    std::uint32_t bitsOf (float value) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    float floatOf (std::uint32_t bits) noexcept
+    {
+        float value;
+        std::memcpy (&value, &bits, sizeof value);
+        return value;
+    }
+}
 
 void MidSideBandStream::prepare (double sampleRate, const BandSplit::Crossovers& crossovers, bool linearPhase)
 {
@@ -18,25 +39,32 @@ void MidSideBandStream::setCrossovers (const BandSplit::Crossovers& crossovers) 
 
 void MidSideBandStream::add (const float* left, const float* right, int numFrames, Sink& sink)
 {
+    // The peaks as the bits of the magnitudes, which order finite floats as their values do:
+    // an integer maximum, so that the loop vectorises.
+    std::uint32_t peakLeft = bitsOf (peak[0]), peakRight = bitsOf (peak[1]);
     for (int done = 0; done < numFrames;)
     {
         const int take = std::min (numFrames - done, split.nextRunLimit() - buffered);
+        const float* l = left + done;
+        const float* r = right + done;
+        float* m = mid.data() + buffered;
+        float* s = side.data() + buffered;
         for (int i = 0; i < take; ++i)
         {
-            const float l = FiniteSamples::finiteOrSilent (left[done + i]);
-            const float r = FiniteSamples::finiteOrSilent (right[done + i]);
-            peak[0] = std::max (peak[0], std::abs (l));
-            peak[1] = std::max (peak[1], std::abs (r));
+            const float a = FiniteSamples::finiteOrSilent (l[i]);
+            const float b = FiniteSamples::finiteOrSilent (r[i]);
+            peakLeft = std::max (peakLeft, bitsOf (a) & magnitude);
+            peakRight = std::max (peakRight, bitsOf (b) & magnitude);
             // As the chain makes them: halved before the sum, so that nothing overflows.
-            const auto at = static_cast<size_t> (buffered + i);
-            mid[at] = 0.5f * l + 0.5f * r;
-            side[at] = 0.5f * l - 0.5f * r;
+            m[i] = 0.5f * a + 0.5f * b;
+            s[i] = 0.5f * a - 0.5f * b;
         }
         buffered += take;
         done += take;
         if (buffered == split.nextRunLimit())
             runBuffered (sink);
     }
+    peak = { floatOf (peakLeft), floatOf (peakRight) };
 }
 
 std::array<float, 2> MidSideBandStream::takePeak() noexcept { return std::exchange (peak, {}); }

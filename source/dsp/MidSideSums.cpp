@@ -20,6 +20,34 @@ void MidSideSums::add (const float* mid, const float* side, std::size_t stride, 
     frames += static_cast<std::int64_t> (count);
 }
 
+void MidSideSums::addInterleaved (const std::array<MidSideSums*, interleaved>& sums, const float* mid, const float* side,
+                                  std::size_t count) noexcept
+{
+    double mm[interleaved], ss[interleaved], ms[interleaved];
+    for (std::size_t b = 0; b < interleaved; ++b)
+    {
+        mm[b] = sums[b]->midMid;
+        ss[b] = sums[b]->sideSide;
+        ms[b] = sums[b]->midSide;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t b = 0; b < interleaved; ++b)
+        {
+            const auto m = static_cast<double> (mid[interleaved * i + b]);
+            const auto s = static_cast<double> (side[interleaved * i + b]);
+            mm[b] += m * m;
+            ss[b] += s * s;
+            ms[b] += m * s;
+        }
+    for (std::size_t b = 0; b < interleaved; ++b)
+    {
+        sums[b]->midMid = mm[b];
+        sums[b]->sideSide = ss[b];
+        sums[b]->midSide = ms[b];
+        sums[b]->frames += static_cast<std::int64_t> (count);
+    }
+}
+
 MidSideSums& MidSideSums::operator+= (const MidSideSums& other) noexcept
 {
     midMid += other.midMid;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,13 @@ struct MidSideSums
     // Adds `count` samples, read every `stride` floats, in sample order and in double, so that
     // the sums do not depend on how a signal was cut into runs.
     void add (const float* mid, const float* side, std::size_t stride, std::size_t count) noexcept;
+
+    // The same for four signals at once whose samples come interleaved, four floats a frame
+    // (the bands of a split): each one's sums exactly as add() with a stride of four makes them,
+    // the four run side by side.
+    static constexpr std::size_t interleaved = 4;
+    static void addInterleaved (const std::array<MidSideSums*, interleaved>& sums, const float* mid, const float* side,
+                                std::size_t count) noexcept;
     MidSideSums& operator+= (const MidSideSums& other) noexcept;
 
     // The sum of L squared plus R squared.

@@ -38,6 +38,33 @@ void StepSums::add (const float* mid, const float* side, std::size_t stride, std
     }
 }
 
+void StepSums::addInterleaved (const std::array<StepSums*, MidSideSums::interleaved>& streams, const float* mid, const float* side,
+                               std::size_t count)
+{
+    auto& first = *streams[0];
+    std::array<MidSideSums*, MidSideSums::interleaved> current {};
+    for (std::size_t s = 0; s < current.size(); ++s)
+        current[s] = &streams[s]->current;
+    while (count > 0)
+    {
+        const auto take = static_cast<std::size_t> (std::min<std::int64_t> (first.currentEnd - first.position, static_cast<std::int64_t> (count)));
+        MidSideSums::addInterleaved (current, mid, side, take);
+        mid += MidSideSums::interleaved * take;
+        side += MidSideSums::interleaved * take;
+        count -= take;
+        for (auto* stream : streams)
+        {
+            stream->position += static_cast<std::int64_t> (take);
+            if (stream->position == stream->currentEnd)
+            {
+                stream->complete.push_back (stream->current);
+                stream->current = {};
+                stream->currentEnd = stream->nextStepEnd();
+            }
+        }
+    }
+}
+
 std::int64_t StepSums::nextStepEnd() const noexcept
 {
     // A step holds a sample at least, even at a rate no audio file has.

@@ -2,6 +2,7 @@
 
 #include "MidSideSums.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,11 @@ public:
 
     // The next `count` samples, read every `stride` floats.
     void add (const float* mid, const float* side, std::size_t stride, std::size_t count);
+
+    // The next `count` frames of four streams at the same place, interleaved four floats a
+    // frame, as each one's add() with a stride of four would take them.
+    static void addInterleaved (const std::array<StepSums*, MidSideSums::interleaved>& streams, const float* mid, const float* side,
+                                std::size_t count);
 
     // The whole steps so far: step k starts at the sample nearest k tenths of a second.
     const std::vector<MidSideSums>& steps() const noexcept { return complete; }

@@ -28,9 +28,9 @@ void StereoAnalysis::Sums::whole (const float* mid, const float* side, int count
 
 void StereoAnalysis::Sums::bands (const AlignedBandSplit::Frames& bandFrames)
 {
-    const auto n = static_cast<size_t> (bandFrames.count);
-    for (size_t b = 0; b < numBands; ++b)
-        bandSteps[b].add (bandFrames.mid + b, bandFrames.side + b, numBands, n);
+    static_assert (numBands == MidSideSums::interleaved);
+    StepSums::addInterleaved ({ &bandSteps[0], &bandSteps[1], &bandSteps[2], &bandSteps[3] }, bandFrames.mid, bandFrames.side,
+                              static_cast<size_t> (bandFrames.count));
 }
 
 StereoAnalysis::Figures StereoAnalysis::finish()
