@@ -1,6 +1,7 @@
 #include "FileAudit.h"
 #include "MessagePump.h"
 #include "RealtimeAudit.h"
+#include "display/StereoWindow.h"
 #include "plugin/StereoProcessor.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ namespace
     // and over for the stress time, calling `look` on the message thread all the while. Gives the
     // number of windows opened.
     int openAndCloseWindows (
-        juce::AudioProcessor& processor, const std::function<void()>& look = [] {})
+        juce::AudioProcessor& processor, const std::function<void()>& look = [] {},
+        const std::function<void (juce::AudioProcessorEditor&)>& opened = [] (juce::AudioProcessorEditor&) {})
     {
         int windows = 0;
         const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (stressSeconds()));
@@ -37,6 +39,7 @@ namespace
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
             if (editor == nullptr)
                 return windows;
+            opened (*editor);
             MessagePump::run (80, look);
             processor.editorBeingDeleted (editor.get());
             editor.reset();
@@ -176,4 +179,55 @@ TEST (Concurrency, PhaseSwitchesWhileTheWindowShowsTheLatency)
     EXPECT_GT (windows, 5);
     EXPECT_EQ (latenciesSeen, (std::set<int> { 0, StereoImager::linearLatencyFor (StereoImager::blockLengthForRate (48000)) }))
         << "the window follows every switch and never reads anything else";
+}
+
+// The history view open while the audio runs at a host's pace: the shared analysis thread
+// measures and publishes, the window takes the figures and starts the history again now and
+// then, and the audio callbacks still never touch the heap, a lock or a file.
+TEST (Concurrency, HistoryViewWhileTheAudioRuns)
+{
+    StereoProcessor processor;
+    processor.prepareToPlay (48000, 256);
+
+    std::atomic<bool> stop { false };
+    std::atomic<long> blocks { 0 }, violations { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (23);
+        while (! stop)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (c, i, random.nextFloat() - 0.5f);
+            {
+                FileAudit::start();
+                RealtimeAudit::Scope audit;
+                processor.processBlock (buffer, midi);
+                violations += audit.counts().allocations + audit.counts().deallocations + audit.counts().locks + FileAudit::stop();
+            }
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    int looks = 0;
+    auto& live = processor.liveAnalysis();
+    const int windows = openAndCloseWindows (
+        processor,
+        [&] {
+            if (++looks % 40 == 0)
+                live.reset();
+        },
+        [] (juce::AudioProcessorEditor& editor) {
+            if (auto* window = StereoWindow::within (editor))
+                window->showHistory (true);
+        });
+    stop = true;
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 100);
+    EXPECT_GT (windows, 5);
+    EXPECT_GT (live.version(), 0) << "figures were published while the view was open";
+    EXPECT_EQ (violations.load(), 0);
 }
