@@ -3,6 +3,8 @@
 #include "FiniteSamples.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 int SchroederAllpass::lengthFor (double milliseconds, double sampleRate) noexcept
 {
@@ -14,7 +16,7 @@ void SchroederAllpass::prepare (int lengthSamples)
 {
     line.assign (static_cast<size_t> (lengthSamples), 0.0f);
     index = 0;
-    writtenSinceCheck = 0;
+    notFiniteWritten = 0;
     instructions = InstructionSets::chosen();
 }
 
@@ -22,7 +24,7 @@ void SchroederAllpass::reset() noexcept
 {
     std::fill (line.begin(), line.end(), 0.0f);
     index = 0;
-    writtenSinceCheck = 0;
+    notFiniteWritten = 0;
 }
 
 void SchroederAllpass::process (float* samples, int numSamples) noexcept
@@ -31,7 +33,9 @@ void SchroederAllpass::process (float* samples, int numSamples) noexcept
         return; // not prepared: there is no line to run round
     InstructionSets::runLoops (instructions, [&]() DAREDO_ALWAYS_INLINE {
         auto remaining = static_cast<std::size_t> (numSamples);
-        writtenSinceCheck = std::min (writtenSinceCheck + remaining, line.size());
+        // The check rides along with the writes: a pass of its own over the line afterwards
+        // would read every sample again.
+        std::uint32_t notFinite = notFiniteWritten;
         while (remaining > 0)
         {
             const std::size_t run = std::min (remaining, line.size() - index);
@@ -40,8 +44,12 @@ void SchroederAllpass::process (float* samples, int numSamples) noexcept
             {
                 const float input = samples[i];
                 const float output = delayed[i] - gain * input;
-                delayed[i] = input + gain * output;
+                const float written = input + gain * output;
+                delayed[i] = written;
                 samples[i] = output;
+                std::uint32_t bits;
+                std::memcpy (&bits, &written, sizeof bits);
+                notFinite |= FiniteSamples::isFiniteBits (bits) ? 0u : 1u;
             }
             samples += run;
             remaining -= run;
@@ -49,19 +57,15 @@ void SchroederAllpass::process (float* samples, int numSamples) noexcept
             if (index == line.size())
                 index = 0;
         }
+        notFiniteWritten = notFinite;
     });
 }
 
 void SchroederAllpass::clearIfNotFinite() noexcept
 {
-    InstructionSets::runLoops (instructions, [&]() DAREDO_ALWAYS_INLINE {
-        // The samples written last end just before the write position, and may wrap round.
-        const std::size_t count = writtenSinceCheck;
-        writtenSinceCheck = 0;
-        const std::size_t unwrapped = std::min (count, index);
-        const bool finite = FiniteSamples::all (line.data() + index - unwrapped, unwrapped)
-                            && FiniteSamples::all (line.data() + line.size() - (count - unwrapped), count - unwrapped);
-        if (! finite)
-            std::fill (line.begin(), line.end(), 0.0f);
-    });
+    // Every sample of the line is read before it is written again, so a value that is not
+    // finite circulates once written: the writes since the last look tell about the whole line.
+    if (notFiniteWritten != 0)
+        std::fill (line.begin(), line.end(), 0.0f);
+    notFiniteWritten = 0;
 }

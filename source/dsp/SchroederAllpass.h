@@ -3,6 +3,7 @@
 #include "InstructionSet.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // One stage of the stereoize diffuser: a Schroeder all-pass smears the signal in time
@@ -23,7 +24,7 @@ public:
     void process (float* samples, int numSamples) noexcept;
 
     // Forgets the delay line if it holds infinity or NaN (an overflow would circulate for good).
-    // Looks only at the samples written since the last look: the rest were finite then.
+    // Looks only at what process() noted of the samples written since the last look.
     void clearIfNotFinite() noexcept;
 
     int length() const noexcept { return static_cast<int> (line.size()); }
@@ -31,7 +32,7 @@ public:
 private:
     std::vector<float> line;
     std::size_t index = 0;
-    std::size_t writtenSinceCheck = 0; // the whole line, as far as anyone has looked
+    std::uint32_t notFiniteWritten = 0; // non-zero once a sample written since the last look was not finite
     static constexpr float gain = 0.6f;
     InstructionSet instructions = InstructionSet::baseline; // chosen at prepare
 };
