@@ -4,6 +4,7 @@
 // sampling profiler) go round the same ten seconds again.
 //   daredo-chain-render linear|minimum [blockSize] [seconds]
 #include "StereoNoise.h"
+#include "WorkingSetting.h"
 #include "dsp/StereoImager.h"
 
 #include <xmmintrin.h>
@@ -28,12 +29,7 @@ int main (int argc, char** argv)
     // As a host's audio thread runs: denormals flushed.
     _mm_setcsr (_mm_getcsr() | 0x8040);
 
-    StereoImager::Settings settings;
-    settings.width[0] = 0.0f;
-    settings.width[2] = 130.0f;
-    settings.width[3] = 160.0f;
-    settings.stereoize = 30.0f;
-    settings.linearPhase = linear;
+    const auto settings = workingSettings (linear);
 
     StereoImager imager;
     imager.setSettings (settings);

@@ -1,4 +1,5 @@
 #include "StereoNoise.h"
+#include "WorkingSetting.h"
 #include "analysis/HistoryFeed.h"
 #include "analysis/LiveAnalyser.h"
 #include "analysis/SongHistory.h"
@@ -104,10 +105,7 @@ namespace
         const BandSplit::Crossovers crossovers { 120.0f, 1000.0f, 6000.0f };
         const auto publishEvery = static_cast<size_t> (rate / 3.0);
 
-        StereoImager::Settings settings;
-        settings.linearPhase = linear;
-        settings.width = { 0.0f, 100.0f, 130.0f, 160.0f };
-        settings.stereoize = 30.0f;
+        const auto settings = workingSettings (linear);
         std::vector<float> left (hostBlock), right (hostBlock);
 
         std::vector<double> ratios;

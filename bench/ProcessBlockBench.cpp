@@ -1,5 +1,6 @@
 #include "CallbackTimes.h"
 #include "HeapInUse.h"
+#include "WorkingSetting.h"
 #include "dsp/StereoImager.h"
 
 #include <benchmark/benchmark.h>
@@ -27,19 +28,6 @@ namespace
             for (int i = 0; i < length; ++i)
                 block.setSample (c, i, random.nextFloat() - 0.5f);
         return block;
-    }
-
-    // The setting the comparison with other plug-ins runs in: the lowest band mono, the top
-    // two widened, stereoize on, everything else as a new instance has it.
-    StereoImager::Settings workingSettings (bool linear)
-    {
-        StereoImager::Settings settings;
-        settings.width[0] = 0.0f;
-        settings.width[2] = 130.0f;
-        settings.width[3] = 160.0f;
-        settings.stereoize = 30.0f;
-        settings.linearPhase = linear;
-        return settings;
     }
 
     // Audio seconds processed per CPU second, 512-sample blocks, args: rate, linear (1) or

@@ -1,3 +1,4 @@
+#include "FigureComparison.h"
 #include "HistoryTestSignals.h"
 #include "analysis/HistoryFeed.h"
 #include "analysis/SongHistory.h"
@@ -53,7 +54,7 @@ TEST (SongHistory, OnePassFromTheStartMeasuresWhatTheRendererMeasures)
         played.play (signal, 0, signal.size(), 0, linear ? 441 : 64);
         const auto live = played.figures();
         const auto file = analysed (signal, rate, linear);
-        expectSameFigures (live, file);
+        FigureComparison::expectSameFigures (live, file);
         ASSERT_FALSE (live.outOfPhase.empty());
         EXPECT_NEAR (live.outOfPhase.front().start, 2.0, 0.1);
     }

@@ -1,3 +1,4 @@
+#include "FigureComparison.h"
 #include "TestImager.h"
 #include "dsp/StereoAnalysis.h"
 
@@ -248,31 +249,13 @@ TEST (StereoAnalysis, FiguresDoNotDependOnTheBlockSize)
 {
     const auto a = noise (4 * second + 1234, 31), b = noise (4 * second + 1234, 32);
     const auto left = a, right = spliced (sum (scaled (a, 0.7f), scaled (b, 0.3f)), negated (a), 1.5, 3.0);
-    auto same = [] (const StereoAnalysis::BandFigures& x, const StereoAnalysis::BandFigures& y) {
-        EXPECT_EQ (x.correlation, y.correlation);
-        EXPECT_EQ (x.correlationMin, y.correlationMin);
-        EXPECT_EQ (x.correlationP5, y.correlationP5);
-        EXPECT_EQ (x.sideShare, y.sideShare);
-        EXPECT_EQ (x.monoFoldDb, y.monoFoldDb);
-        EXPECT_EQ (x.shortTerm, y.shortTerm);
-    };
     for (const auto& settings : { StereoAnalysis::Settings {}, minimumPhaseSettings() })
     {
         const auto reference = analyse (left, right, settings, 512);
         for (const int block : { 1, 37, 128, 4099, static_cast<int> (left.size()) })
         {
             SCOPED_TRACE (block);
-            const auto figures = analyse (left, right, settings, block);
-            EXPECT_EQ (figures.frames, reference.frames);
-            same (figures.whole, reference.whole);
-            for (size_t band = 0; band < 4; ++band)
-                same (figures.bands[band], reference.bands[band]);
-            ASSERT_EQ (figures.outOfPhase.size(), reference.outOfPhase.size());
-            for (size_t i = 0; i < figures.outOfPhase.size(); ++i)
-            {
-                EXPECT_EQ (figures.outOfPhase[i].start, reference.outOfPhase[i].start);
-                EXPECT_EQ (figures.outOfPhase[i].lowest, reference.outOfPhase[i].lowest);
-            }
+            FigureComparison::expectSameFigures (analyse (left, right, settings, block), reference);
         }
     }
 }

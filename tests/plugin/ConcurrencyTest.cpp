@@ -49,6 +49,43 @@ namespace
         return windows;
     }
 
+    // A host's audio thread: blocks of noise at roughly real time, so that the other threads
+    // get their share, every callback audited for heap, lock and file calls, every sample
+    // checked.
+    struct AudioThread
+    {
+        AudioThread (juce::AudioProcessor& processor, int blockSize, int seed, const std::atomic<bool>& stop)
+            : thread ([&processor, blockSize, seed, &stop, this] {
+                  juce::AudioBuffer<float> buffer (2, blockSize);
+                  juce::MidiBuffer midi;
+                  juce::Random random (seed);
+                  while (! stop)
+                  {
+                      for (int c = 0; c < 2; ++c)
+                          for (int i = 0; i < blockSize; ++i)
+                              buffer.setSample (c, i, random.nextFloat() - 0.5f);
+                      {
+                          FileAudit::start();
+                          RealtimeAudit::Scope audit;
+                          processor.processBlock (buffer, midi);
+                          violations += audit.counts().allocations + audit.counts().deallocations + audit.counts().locks + FileAudit::stop();
+                      }
+                      for (int c = 0; c < 2; ++c)
+                          for (int i = 0; i < blockSize; ++i)
+                              badSamples += std::isfinite (buffer.getSample (c, i)) ? 0 : 1;
+                      ++blocks;
+                      std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                  }
+              })
+        {
+        }
+
+        void join() { thread.join(); }
+
+        std::atomic<long> blocks { 0 }, badSamples { 0 }, violations { 0 };
+        std::thread thread;
+    };
+
     // Every parameter but the phase mode at `normalised`.
     juce::MemoryBlock stateWith (float normalised)
     {
@@ -72,31 +109,7 @@ TEST (Concurrency, AudioAutomationStateRestoreAndWindowTogether)
     const juce::MemoryBlock states[] = { stateWith (0.2f), stateWith (0.8f) };
 
     std::atomic<bool> stop { false };
-    std::atomic<long> blocks { 0 }, badSamples { 0 }, violations { 0 };
-
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        juce::Random random (21);
-        while (! stop)
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    buffer.setSample (c, i, random.nextFloat() - 0.5f);
-            {
-                FileAudit::start();
-                RealtimeAudit::Scope audit;
-                processor.processBlock (buffer, midi);
-                violations += audit.counts().allocations + audit.counts().deallocations + audit.counts().locks + FileAudit::stop();
-            }
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    badSamples += std::isfinite (buffer.getSample (c, i)) ? 0 : 1;
-            ++blocks;
-            // Roughly real time, so that the other threads get their share.
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-    });
+    AudioThread audio (processor, 512, 21, stop);
 
     // Phase switches are left out here and in the restored states: the latency notification
     // they cause is the framework's business and is looked at in the validation suite.
@@ -131,10 +144,10 @@ TEST (Concurrency, AudioAutomationStateRestoreAndWindowTogether)
     automation.join();
     restore.join();
 
-    EXPECT_GT (blocks.load(), 100);
+    EXPECT_GT (audio.blocks.load(), 100);
     EXPECT_GT (windows, 5);
-    EXPECT_EQ (badSamples.load(), 0);
-    EXPECT_EQ (violations.load(), 0);
+    EXPECT_EQ (audio.badSamples.load(), 0);
+    EXPECT_EQ (audio.violations.load(), 0);
 }
 
 // A phase switch makes the audio thread report a new latency while the window's timer and paint
@@ -190,26 +203,7 @@ TEST (Concurrency, HistoryViewWhileTheAudioRuns)
     processor.prepareToPlay (48000, 256);
 
     std::atomic<bool> stop { false };
-    std::atomic<long> blocks { 0 }, violations { 0 };
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        juce::Random random (23);
-        while (! stop)
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    buffer.setSample (c, i, random.nextFloat() - 0.5f);
-            {
-                FileAudit::start();
-                RealtimeAudit::Scope audit;
-                processor.processBlock (buffer, midi);
-                violations += audit.counts().allocations + audit.counts().deallocations + audit.counts().locks + FileAudit::stop();
-            }
-            ++blocks;
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-    });
+    AudioThread audio (processor, 256, 23, stop);
 
     int looks = 0;
     auto& live = processor.liveAnalysis();
@@ -226,8 +220,8 @@ TEST (Concurrency, HistoryViewWhileTheAudioRuns)
     stop = true;
     audio.join();
 
-    EXPECT_GT (blocks.load(), 100);
+    EXPECT_GT (audio.blocks.load(), 100);
     EXPECT_GT (windows, 5);
     EXPECT_GT (live.version(), 0) << "figures were published while the view was open";
-    EXPECT_EQ (violations.load(), 0);
+    EXPECT_EQ (audio.violations.load(), 0);
 }

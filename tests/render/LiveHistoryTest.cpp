@@ -1,4 +1,5 @@
 #include "EditorHarness.h"
+#include "FigureComparison.h"
 #include "HistoryTestSignals.h"
 #include "RenderFixture.h"
 #include "display/StereoWindow.h"
@@ -50,7 +51,7 @@ TEST_F (LiveHistory, TheFiguresGatheredLiveEqualTheRenderersAnalysisOfTheOutput)
         processor.liveAnalysis().flush();
         const auto live = processor.liveAnalysis().latest();
         ASSERT_NE (live, nullptr);
-        HistoryTestSignals::expectSameFigures (live->output, outcome.after->stereo);
+        FigureComparison::expectSameFigures (live->output, outcome.after->stereo);
         EXPECT_EQ (live->verdict.reasons, outcome.verdict.reasons);
         EXPECT_FALSE (live->output.outOfPhase.empty());
     }
