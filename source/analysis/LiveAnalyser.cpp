@@ -51,8 +51,9 @@ void LiveAnalyser::take (const LiveBlockRing::Block& block, const std::array<con
         restart (block.sampleRate);
 
     const auto end = songEnd.load();
+    // Written so that an end far off never overflows.
     auto framesBefore = [end, &block] (std::int64_t position) {
-        return static_cast<int> (std::clamp<std::int64_t> (end - position, 0, block.frames));
+        return position < end - block.frames ? block.frames : static_cast<int> (std::max<std::int64_t> (end - position, 0));
     };
     const auto outputPosition = block.position - block.latency;
     input.add (block.position, channels[0], channels[1], framesBefore (block.position), block.crossovers, block.linearPhase);
