@@ -49,8 +49,18 @@ void AnalysisThread::run()
     while (! stopping)
     {
         const auto now = std::chrono::steady_clock::now();
+        bool busy = false;
         for (auto* analyser : analysers)
-            analyser->analyse (now);
-        wake.wait_for (guard, period, [this] { return stopping; });
+            busy = analyser->analyse (now) || busy;
+        // An offline render fills its ring faster than playback does and waits for room: while
+        // there was anything to measure, the next turn comes at once.
+        if (busy)
+        {
+            guard.unlock();
+            std::this_thread::yield();
+            guard.lock();
+        }
+        else
+            wake.wait_for (guard, period, [this] { return stopping; });
     }
 }

@@ -10,8 +10,9 @@
 class LiveAnalyser;
 
 // The one thread that does the live analysis of every plug-in instance in the process: a
-// session may hold dozens, and a thread each would crowd the host's own. It wakes a few dozen
-// times a second and gives each instance its turn; it runs while any instance needs it.
+// session may hold dozens, and a thread each would crowd the host's own. It gives each
+// instance its turn, a few dozen times a second while playback trickles in and one turn after
+// another while there is more (an offline render); it runs while any instance needs it.
 class AnalysisThread
 {
 public:

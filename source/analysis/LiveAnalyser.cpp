@@ -61,7 +61,7 @@ void LiveAnalyser::take (const LiveBlockRing::Block& block, const std::array<con
     changed = true;
 }
 
-void LiveAnalyser::drainRing()
+std::int64_t LiveAnalyser::drainRing()
 {
     const auto now = generation();
     if (now != measuredGeneration)
@@ -69,14 +69,21 @@ void LiveAnalyser::drainRing()
         measuredGeneration = now;
         restart (inputHistory.sampleRate());
     }
-    if (blocks.read ([this] (const auto& block, const auto& channels) { take (block, channels); }) > 0)
+    std::int64_t frames = 0;
+    blocks.read ([this, &frames] (const auto& block, const auto& channels) {
+        take (block, channels);
+        frames += block.frames;
+    });
+    if (frames > 0)
         lastBlock = Clock::now();
+    return frames;
 }
 
-void LiveAnalyser::analyse (Clock::time_point now)
+bool LiveAnalyser::analyse (Clock::time_point now)
 {
     const std::lock_guard<std::mutex> guard (working);
-    drainRing();
+    // Playback brings a few milliseconds a turn; a quarter of the ring is a render's pace.
+    const bool found = drainRing() >= LiveBlockRing::capacity / 4;
     if ((input.running() || output.running()) && now - lastBlock > stoppedAfter)
     {
         input.endPass();
@@ -88,6 +95,7 @@ void LiveAnalyser::analyse (Clock::time_point now)
         publish();
         lastPublished = now;
     }
+    return found;
 }
 
 void LiveAnalyser::flush()

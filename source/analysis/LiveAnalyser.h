@@ -57,15 +57,17 @@ public:
     // ends the passes and publishes the figures.
     void flush();
 
-    // The shared thread's turn.
-    void analyse (std::chrono::steady_clock::time_point now);
+    // The shared thread's turn; true when it found the ring filling faster than playback
+    // fills it (an offline render waiting for room).
+    bool analyse (std::chrono::steady_clock::time_point now);
 
     // The settings the figures are measured with: the renderer's defaults.
     static StereoAnalysis::Settings figureSettings() noexcept;
 
 private:
     using Clock = std::chrono::steady_clock;
-    void drainRing();
+    // The frames measured.
+    std::int64_t drainRing();
     void take (const LiveBlockRing::Block& block, const std::array<const float*, LiveBlockRing::numChannels>& channels);
     void restart (double sampleRate);
     void publish();
