@@ -15,10 +15,10 @@ void StreamAnalyser::prepare (double sampleRate, const StereoAnalysis::Settings&
 
     stereo.start ([this] (float* const* samples, int count) {
         analysis.add (samples[0], samples[1], count);
-        loudness.add (samples[0], samples[1], count);
+        truePeaks[0].add (samples[0], count);
+        truePeaks[1].add (samples[1], count);
     });
-    for (size_t c = 0; c < channels.size(); ++c)
-        channels[c].start ([this, c] (float* const* samples, int count) { truePeaks[c].add (samples[0], count); });
+    loudnessThread.start ([this] (float* const* samples, int count) { loudness.add (samples[0], samples[1], count); });
 }
 
 void StreamAnalyser::add (const float* left, const float* right, int numFrames)
@@ -33,8 +33,7 @@ void StreamAnalyser::add (const float* left, const float* right, int numFrames)
     }
     const float* both[] = { left, right };
     stereo.add (both, numFrames);
-    channels[0].add (&left, numFrames);
-    channels[1].add (&right, numFrames);
+    loudnessThread.add (both, numFrames);
 }
 
 AnalysisReport::Measures StreamAnalyser::finish()
@@ -42,8 +41,7 @@ AnalysisReport::Measures StreamAnalyser::finish()
     if (threaded)
     {
         stereo.finish();
-        for (auto& channel : channels)
-            channel.finish();
+        loudnessThread.finish();
     }
     AnalysisReport::Measures measures { analysis.finish(), loudness.figures() };
     // The higher channel's, as a stereo meter gives it.

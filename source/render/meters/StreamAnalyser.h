@@ -11,8 +11,8 @@
 
 // Everything the report gives for one stereo stream, fed block by block: the stereo analysis,
 // the loudness and the true peak. With `ownThreads` they are measured beside the caller, on
-// three threads: the stereo analysis with the loudness, and each channel's true peak; the
-// caller only hands the samples over. The figures are the same either way.
+// two threads that cost about the same: the stereo analysis with the true peaks, and the
+// loudness; the caller only hands the samples over. The figures are the same either way.
 class StreamAnalyser
 {
 public:
@@ -28,7 +28,6 @@ private:
     LoudnessMeter loudness;
     std::array<TruePeakMeter, 2> truePeaks;
 
-    RingThread stereo { 2 };
-    std::array<RingThread, 2> channels { RingThread (1), RingThread (1) };
+    RingThread stereo { 2 }, loudnessThread { 2 };
     bool threaded = false;
 };

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-// The true peak of one channel (ITU-R BS.1770-4), as the report gives it. It costs more than
-// the loudness beside it: a channel of its own can be measured on a thread of its own.
+// The true peak of one channel (ITU-R BS.1770-4), as the report gives it: a small part of what
+// the loudness beside it costs.
 class TruePeakMeter
 {
 public:
