@@ -260,8 +260,10 @@ namespace
         return reason;
     }
 
-    // The legend's keys from `x` on: the signals, the shading, the threshold.
-    void drawLegend (juce::Graphics& g, const CorrelationPlot::Input& input, float x, float y, float fontHeight, float gap)
+    // The legend's keys from `x` on: the signals, the shading, the threshold. `stripKeyWidth`
+    // sets the strip's key apart at that width; 0 gives it only its text's.
+    void drawLegend (juce::Graphics& g, const CorrelationPlot::Input& input, float x, float y, float fontHeight, float gap,
+                     float stripKeyWidth)
     {
         const bool processed = input.after != nullptr;
         const auto f = font (fontHeight);
@@ -274,8 +276,7 @@ namespace
             else
                 g.fillRect (x, y - 1.0f, 22.0f, 2.5f);
             text (g, name, { x + 28.0f, y - 7.0f, 200.0f, 14.0f }, f, legendText);
-            // The strip's key stands last but one, at a fixed width.
-            x += kind == 2 ? 200.0f : 28.0f + qv::textWidth (f, name) + gap;
+            x += kind == 2 && stripKeyWidth > 0.0f ? stripKeyWidth : 28.0f + qv::textWidth (f, name) + gap;
         };
         key (before, processed ? "before" : "signal", 0);
         if (processed)
@@ -308,7 +309,7 @@ namespace
         drawBadge (g, input.verdict, { area.getRight() - 92.0f, area.getY() + 2.0f, 92.0f, 26.0f }, 14.0f);
         text (g, firstReason (input.verdict), { area.getRight() - 560.0f, area.getY() + 32.0f, 560.0f, 14.0f }, font (11.5f), negative,
               juce::Justification::centredRight);
-        drawLegend (g, input, area.getX(), area.getY() + 54.0f, 11.5f, 24.0f);
+        drawLegend (g, input, area.getX(), area.getY() + 54.0f, 11.5f, 24.0f, 200.0f);
     }
 
     void drawWindowHeader (juce::Graphics& g, const CorrelationPlot::Input& input, juce::Rectangle<float> area, float labelWidth,
@@ -334,7 +335,7 @@ namespace
         const auto reasonWidth = std::min (qv::textWidth (font (10.0f), reason) + 4.0f, area.getWidth() - labelWidth - 40.0f);
         text (g, reason, { area.getRight() - reasonWidth, lineY, reasonWidth, 14.0f }, font (10.0f), negative, juce::Justification::centredRight);
         if (reason.isEmpty() || reasonWidth < area.getWidth() - labelWidth - 420.0f)
-            drawLegend (g, input, area.getX() + labelWidth + 24.0f, lineY + 7.0f, 9.5f, 14.0f);
+            drawLegend (g, input, area.getX() + labelWidth + 24.0f, lineY + 7.0f, 9.5f, 14.0f, 0.0f);
     }
 }
 

@@ -99,7 +99,8 @@ void HistoryView::paint (juce::Graphics& g)
         g.drawText ("History", area.withHeight (18.0f).withTrimmedLeft (6.0f), juce::Justification::centredLeft);
         g.setColour (dim);
         g.setFont (qv::makeFont (12.0f));
-        g.drawFittedText ("Nothing measured yet. Play the song: its mono compatibility, band by band, is drawn here over the song's time.",
+        g.drawFittedText ("Nothing measured yet. Start the host's transport and play the song: its mono compatibility, band by band, "
+                          "is drawn here over the song's time.",
                           area.reduced (60.0f, 0.0f).toNearestInt(), juce::Justification::centred, 2);
         return;
     }
