@@ -1,6 +1,30 @@
 #include "LevelTally.h"
 
+#include "dsp/FiniteSamples.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+    // The bits of the largest magnitude in the run. Without the sign, the order of a float's
+    // bits is the order of its magnitude, and infinity and NaN lie above every finite value:
+    // one integer maximum, which vectorises, both finds the peak and tells whether the run
+    // holds anything that is not finite.
+    std::int32_t largestMagnitudeBits (const float* samples, int count) noexcept
+    {
+        std::int32_t largest = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            std::int32_t bits;
+            std::memcpy (&bits, samples + i, sizeof bits);
+            largest = std::max (largest, bits & 0x7fffffff);
+        }
+        return largest;
+    }
+}
 
 void LevelTally::add (const juce::AudioBuffer<float>& buffer, int start, int numFrames, juce::int64 streamFrame)
 {
@@ -8,6 +32,14 @@ void LevelTally::add (const juce::AudioBuffer<float>& buffer, int start, int num
     {
         const auto* samples = buffer.getReadPointer (channel, start);
         auto& channelPeak = peak[static_cast<size_t> (channel)];
+        const auto largest = largestMagnitudeBits (samples, numFrames);
+        if (FiniteSamples::isFiniteBits (static_cast<std::uint32_t> (largest)))
+        {
+            float magnitude;
+            std::memcpy (&magnitude, &largest, sizeof magnitude);
+            channelPeak = std::max (channelPeak, magnitude);
+            continue;
+        }
         for (int i = 0; i < numFrames; ++i)
         {
             if (std::isfinite (samples[i]))

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 TEST (LevelTally, CountsNonFiniteSamplesApartFromThePeaks)
@@ -25,12 +27,24 @@ TEST (LevelTally, CountsNonFiniteSamplesApartFromThePeaks)
 
     EXPECT_EQ (tally.nonFiniteSamples, 3);
     EXPECT_EQ (tally.firstNonFiniteFrame, 1010);
-    EXPECT_NEAR (tally.peak[0], 0.25f, 0.01f);
-    EXPECT_NEAR (tally.peak[1], 0.5f, 0.01f);
+    // Exactly the largest finite magnitude, whether or not the run it lies in holds a
+    // sample that is not finite (the first half of the right channel does, the left's does not).
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        float expected = 0.0f;
+        for (int i = 0; i < 64; ++i)
+            if (std::isfinite (buffer.getSample (channel, i)))
+                expected = std::max (expected, std::abs (buffer.getSample (channel, i)));
+        EXPECT_EQ (tally.peak[static_cast<size_t> (channel)], expected) << "channel " << channel;
+    }
 
     LevelTally clean;
     buffer.clear();
+    buffer.setSample (0, 3, -0.0f);
+    buffer.setSample (1, 7, -std::numeric_limits<float>::max());
     clean.add (buffer, 0, 64, 0);
     EXPECT_EQ (clean.nonFiniteSamples, 0);
     EXPECT_EQ (clean.firstNonFiniteFrame, -1);
+    EXPECT_EQ (clean.peak[0], 0.0f);
+    EXPECT_EQ (clean.peak[1], std::numeric_limits<float>::max());
 }
