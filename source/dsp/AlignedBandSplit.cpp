@@ -12,7 +12,7 @@ void AlignedBandSplit::prepare (double sampleRate, const BandSplit::Crossovers& 
     if (linear)
     {
         const int blockLength = LinearPhaseSizes::blockLengthForRate (sampleRate);
-        linearSplit.prepare (blockLength);
+        linearSplit.prepare (blockLength, LinearPhaseSplitter::Synth::absent);
         delay = LinearPhaseSizes::latency (blockLength);
     }
     else

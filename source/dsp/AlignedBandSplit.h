@@ -11,8 +11,9 @@
 // latency taken out: the bands handed back line up with the samples fed, frame for frame, so
 // that a band's measurements fall in the same moments as the whole signal's.
 //
-// The synthetic side the chain splits as well is silence here, which both splitters skip or
-// carry at no extra cost.
+// The synthetic side the chain splits as well has no place here: the linear split is made
+// without one (and sets nothing aside for it), the minimum-phase split carries it as silence at
+// no extra cost.
 class AlignedBandSplit
 {
 public:

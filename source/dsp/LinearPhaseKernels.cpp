@@ -19,9 +19,10 @@ namespace
     }
 }
 
-void LinearPhaseKernels::prepare (int newBlockLength)
+void LinearPhaseKernels::prepare (int newBlockLength, Layouts layouts)
 {
     blockLength = newBlockLength;
+    keepsReal = layouts == Layouts::halvedAndReal;
     const auto designPoints = static_cast<size_t> (LinearPhaseSizes::designPoints (blockLength));
     const auto points = static_cast<size_t> (LinearPhaseSizes::windowPoints (blockLength));
 
@@ -37,7 +38,7 @@ void LinearPhaseKernels::prepare (int newBlockLength)
             partition = ComplexFft::makeBuffer (2 * points);
     for (auto& kernel : realSpectra)
         for (auto& partition : kernel)
-            partition = ComplexFft::makeBuffer (points + 2);
+            partition = keepsReal ? ComplexFft::makeBuffer (points + 2) : ComplexFft::Buffer();
     makeWindow();
 
     crossovers = {};
@@ -206,6 +207,8 @@ void LinearPhaseKernels::singlePartition (const Step& step) noexcept
 
 void LinearPhaseKernels::keepRealBins (size_t kernel, const Step& step) noexcept
 {
+    if (! keepsReal)
+        return;
     // The half's bins in order, up to bin N / 2 (an even one).
     const auto points = static_cast<size_t> (convolution->hopPoints()), bins = points + 1;
     const float* halved = spectra[kernel][step.partition].get() + convolution->halfOffset (step.half);

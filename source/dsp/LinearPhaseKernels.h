@@ -25,8 +25,16 @@ public:
     static constexpr int numKernels = BandSplit::numBands - 1;
     static constexpr int numPartitions = 2;
 
+    // The spectra kept of each partition: the halved transform's alone, or the real signal's
+    // bins as well.
+    enum class Layouts
+    {
+        halved,
+        halvedAndReal
+    };
+
     // Sizes every buffer for the block length N; the first begin() designs every kernel.
-    void prepare (int blockLength);
+    void prepare (int blockLength, Layouts layouts = Layouts::halvedAndReal);
 
     // Starts a redesign for these crossovers, of only the kernels they change; the number of
     // steps it takes, 0 when nothing changed.
@@ -47,7 +55,7 @@ public:
         return spectra[kernel][partition].get();
     }
     // The same partition's spectrum for a real signal's window, laid out as a
-    // RealWindowTransform's: bins 0 to N / 2 alone, in order.
+    // RealWindowTransform's: bins 0 to N / 2 alone, in order. Kept only with Layouts::halvedAndReal.
     const float* realSpectrum (size_t kernel, size_t partition) const noexcept
     {
         return realSpectra[kernel][partition].get();
@@ -81,6 +89,7 @@ private:
     void makeWindow();
 
     int blockLength = 0;
+    bool keepsReal = true;
     double rate = 44100.0;
     BandSplit::Crossovers crossovers {};
     std::array<Step, maxSteps> steps {};

@@ -39,27 +39,39 @@ namespace
     }
 }
 
-void LinearPhaseSplitter::prepare (int blockLength)
+void LinearPhaseSplitter::prepare (int blockLength, Synth synthSide)
 {
+    splitsSynth = synthSide == Synth::split;
     size = blockLength;
     hop = LinearPhaseSizes::hop (size);
     instructions = InstructionSets::chosen();
     transform = std::make_unique<HalvedTransform> (LinearPhaseSizes::windowPoints (size), instructions);
-    realTransform = std::make_unique<RealWindowTransform> (LinearPhaseSizes::windowPoints (size), instructions);
-    kernels.prepare (size);
+    realTransform.reset();
+    if (splitsSynth)
+        realTransform = std::make_unique<RealWindowTransform> (LinearPhaseSizes::windowPoints (size), instructions);
+    kernels.prepare (size, splitsSynth ? LinearPhaseKernels::Layouts::halvedAndReal : LinearPhaseKernels::Layouts::halved);
 
     const auto hopLength = static_cast<size_t> (hop);
-    for (auto& set : bands)
-        for (auto& signalBands : set)
-            for (auto& band : signalBands)
-                band = ComplexFft::makeBuffer (hopLength);
-    for (auto& frames : runFrames)
-        frames = ComplexFft::makeBuffer (numBands * static_cast<size_t> (maxRun));
-    for (auto input : { Input::midSide, Input::synth })
+    for (size_t sig = 0; sig < numSignals; ++sig)
     {
+        const bool used = sig != synth || splitsSynth;
+        for (auto& set : bands)
+            for (auto& band : set[sig])
+                band = used ? ComplexFft::makeBuffer (hopLength) : ComplexFft::Buffer();
+        runFrames[sig] = used ? ComplexFft::makeBuffer (numBands * static_cast<size_t> (maxRun)) : ComplexFft::Buffer();
+    }
+    for (size_t i = 0; i < inputCount(); ++i)
+    {
+        const auto input = allInputs[i];
         ring (input) = ComplexFft::makeBuffer (numSlots * hopFloats (input));
         for (auto& spectrum : spectra[static_cast<size_t> (input)])
             spectrum = ComplexFft::makeBuffer (spectrumFloats (input));
+    }
+    if (! splitsSynth)
+    {
+        ring (Input::synth).reset();
+        for (auto& spectrum : spectra[static_cast<size_t> (Input::synth)])
+            spectrum.reset();
     }
     product = ComplexFft::makeBuffer (2 * hopLength + 2);
 
@@ -71,8 +83,9 @@ void LinearPhaseSplitter::clear() noexcept
     pos = 0;
     writing = 0;
     // Before the first prepare() there are no buffers to clear.
-    for (auto input : { Input::midSide, Input::synth })
+    for (size_t i = 0; i < inputCount(); ++i)
     {
+        const auto input = allInputs[i];
         if (transform == nullptr)
             break;
         std::fill (ring (input).get(), ring (input).get() + numSlots * hopFloats (input), 0.0f);
@@ -96,18 +109,22 @@ void LinearPhaseSplitter::write (const Signals& signals, int numSamples) noexcep
     InstructionSets::runLoops (instructions, [&]() DAREDO_ALWAYS_INLINE {
         const float* __restrict midIn = signals[mid];
         const float* __restrict sideIn = signals[side];
-        const float* __restrict synthIn = signals[synth];
         float* __restrict midSide = ring (Input::midSide).get() + 2 * at;
-        float* __restrict synthSamples = ring (Input::synth).get() + at;
         for (size_t i = 0; i < n; ++i)
         {
             midSide[2 * i] = midIn[i];
             midSide[2 * i + 1] = sideIn[i];
-            synthSamples[i] = synthIn[i];
         }
+        if (! splitsSynth)
+            return;
+        const float* __restrict synthIn = signals[synth];
+        float* __restrict synthSamples = ring (Input::synth).get() + at;
+        for (size_t i = 0; i < n; ++i)
+            synthSamples[i] = synthIn[i];
     });
 
-    for (size_t sig = 0; sig < numSignals; ++sig)
+    // An absent synthetic side stays silent: its count of trailing zeros never falls.
+    for (size_t sig = 0; sig < (splitsSynth ? numSignals : synth); ++sig)
     {
         const float* samples = signals[sig];
         int last = numSamples - 1;
@@ -149,7 +166,9 @@ void LinearPhaseSplitter::startJob (const BandSplit::Crossovers& crossovers, dou
         for (auto task : { Task::midSideSpectrum, Task::midSideBand0, Task::midSideBand1, Task::midSideBand2 })
             tasks[static_cast<size_t> (taskCount++)] = task;
 
-    if (isSilent (synth))
+    if (! splitsSynth)
+        silence (synth);
+    else if (isSilent (synth))
     {
         silence (synth);
         clearSpectrum (Input::synth);

@@ -32,8 +32,16 @@ public:
     static constexpr int numBands = BandSplit::numBands;
     static constexpr int numSignals = BandSplit::numSignals;
 
+    // Whether the synthetic side is split as well: a split of mid and side alone (the
+    // analysis's) never feeds one, and sets nothing aside for it.
+    enum class Synth
+    {
+        split,
+        absent
+    };
+
     // Sizes every buffer for a block length and zeroes it; the first job designs new kernels.
-    void prepare (int blockLength);
+    void prepare (int blockLength, Synth synthSide = Synth::split);
 
     // Forgets the signal (not the kernels, unless a redesign was under way): the next N
     // samples come out silent.
@@ -44,7 +52,7 @@ public:
     const BandSplit::Crossovers& designedCrossovers() const noexcept { return kernels.designed(); }
     int samplesToHopEnd() const noexcept { return hop - pos; }
 
-    // The run's mid, side and synthetic side.
+    // The run's mid, side and synthetic side (not read when the synthetic side is absent).
     using Signals = std::array<const float*, numSignals>;
     void write (const Signals& signals, int numSamples) noexcept;
 
@@ -52,7 +60,7 @@ public:
     static constexpr int maxRun = 128;
 
     // The bands of the present run, four floats per sample (16-byte aligned): band 0 to 3.
-    // They stay until the next call for the same signal.
+    // They stay until the next call for the same signal; an absent synthetic side has none.
     const float* frames (int signal, int numSamples) noexcept;
 
     void advance (int numSamples, const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
@@ -111,11 +119,15 @@ private:
     // A hop of an input's ring, counted back from the newest: 0 the newest, 1 the one before.
     const float* hopBack (Input input, size_t back) const noexcept;
     size_t hopFloats (Input input) const noexcept;
+    // The inputs the split was prepared for: mid and side, then the synthetic side if split.
+    static constexpr std::array<Input, 2> allInputs { Input::midSide, Input::synth };
+    size_t inputCount() const noexcept { return splitsSynth ? allInputs.size() : 1; }
     ComplexFft::Buffer& ring (Input input) noexcept { return rings[static_cast<size_t> (input)]; }
     float* spectrum (Input input, size_t age) noexcept;
     size_t spectrumFloats (Input input) const noexcept;
     HopBands& computed (size_t signal) noexcept { return bands[1 - playing][signal]; }
 
+    bool splitsSynth = true;
     int size = 0;       // N
     int hop = 0;        // N / 2
     int pos = 0;        // where the present run starts in the hop

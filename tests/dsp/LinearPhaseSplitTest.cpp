@@ -181,6 +181,47 @@ TEST (LinearPhaseSplit, AHopWhoseTransformsOverflowComesOutSilent)
     EXPECT_GT (laterPeak, 0.01f) << "the split recovers";
 }
 
+// The analysis splits mid and side alone: prepared without a synthetic side, the split gives
+// the same bands of both, bit for bit, as the chain's split given a silent one, through a
+// crossover move and at a rate of its own block length.
+TEST (LinearPhaseSplit, WithoutASyntheticSideMidAndSideSplitTheSame)
+{
+    for (const double rate : { 48000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const int blockLength = LinearPhaseSizes::blockLengthForRate (rate), hop = blockLength / 2, run = 96;
+        LinearPhaseSplitter withSynth, midSideOnly;
+        withSynth.prepare (blockLength);
+        midSideOnly.prepare (blockLength, LinearPhaseSplitter::Synth::absent);
+        const auto mid = noise (6 * hop, 3), side = noise (6 * hop, 4, 0.2f);
+        const Signal silence (static_cast<size_t> (run), 0.0f);
+
+        float loudest = 0.0f;
+        for (int at = 0; at + run <= 6 * hop;)
+        {
+            const int n = std::min (run, withSynth.samplesToHopEnd());
+            ASSERT_EQ (n, std::min (run, midSideOnly.samplesToHopEnd()));
+            const BandSplit::Crossovers crossovers { 120.0f, at < 3 * hop ? 1000.0f : 2500.0f, 6000.0f };
+            withSynth.write ({ mid.data() + at, side.data() + at, silence.data() }, n);
+            midSideOnly.write ({ mid.data() + at, side.data() + at, nullptr }, n);
+            for (const int signal : { BandSplit::mid, BandSplit::side })
+            {
+                const float* expected = withSynth.frames (signal, n);
+                const float* got = midSideOnly.frames (signal, n);
+                for (int i = 0; i < BandSplit::numBands * n; ++i)
+                {
+                    ASSERT_EQ (got[i], expected[i]) << "signal " << signal << ", run at " << at << ", value " << i;
+                    loudest = std::max (loudest, std::abs (got[i]));
+                }
+            }
+            withSynth.advance (n, crossovers, rate);
+            midSideOnly.advance (n, crossovers, rate);
+            at += n;
+        }
+        EXPECT_GT (loudest, 0.05f) << "the bands carried the signal";
+    }
+}
+
 // A band's width at 0 takes that band's side away and leaves everything else, in every band and
 // at every sample-rate family (each a block length of its own): what is left of the side and what
 // the band alone gives add up to the whole side, the mid stays as it was, and with a side-only
