@@ -12,7 +12,7 @@ void AlignedBandSplit::prepare (double sampleRate, const BandSplit::Crossovers& 
     if (linear)
     {
         const int blockLength = LinearPhaseSizes::blockLengthForRate (sampleRate);
-        linearSplit.prepare (blockLength, LinearPhaseSplitter::Synth::absent);
+        linearSplit.prepare (blockLength, LinearPhaseSplitter::Use::analysis);
         delay = LinearPhaseSizes::latency (blockLength);
     }
     else

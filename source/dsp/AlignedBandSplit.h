@@ -11,9 +11,10 @@
 // latency taken out: the bands handed back line up with the samples fed, frame for frame, so
 // that a band's measurements fall in the same moments as the whole signal's.
 //
-// The synthetic side the chain splits as well has no place here: the linear split is made
-// without one (and sets nothing aside for it), the minimum-phase split carries it as silence at
-// no extra cost.
+// The synthetic side the chain splits as well has no place here: the linear split is the
+// analysis's kind (see LinearPhaseSplitter::Use), the minimum-phase split carries it as
+// silence at no extra cost. Not for the audio thread: a linear split's first design on a
+// thread sets its scratch aside.
 class AlignedBandSplit
 {
 public:

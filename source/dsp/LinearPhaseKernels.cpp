@@ -1,7 +1,6 @@
 #include "LinearPhaseKernels.h"
 
 #include "LinearPhaseSizes.h"
-#include "MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,27 +18,23 @@ namespace
     }
 }
 
-void LinearPhaseKernels::prepare (int newBlockLength, Layouts layouts)
+void LinearPhaseKernels::prepare (int newBlockLength, Layouts layouts, Design design)
 {
     blockLength = newBlockLength;
     keepsReal = layouts == Layouts::halvedAndReal;
-    const auto designPoints = static_cast<size_t> (LinearPhaseSizes::designPoints (blockLength));
+    designsAtOnce = design == Design::atOnce;
     const auto points = static_cast<size_t> (LinearPhaseSizes::windowPoints (blockLength));
 
-    design = std::make_unique<ComplexFft> (static_cast<int> (designPoints));
-    convolution = std::make_unique<HalvedTransform> (static_cast<int> (points));
-    for (auto* buffer : { &pairGrid, &singleGrid, &response })
-        *buffer = ComplexFft::makeBuffer (2 * designPoints);
-    taps = ComplexFft::makeBuffer (points);
-    reach = ComplexFft::makeBuffer (points);
-    tapSpectrum = ComplexFft::makeBuffer (2 * points);
+    ownSpace.reset();
+    if (! designsAtOnce)
+        ownSpace = std::make_unique<LinearPhaseDesignSpace> (blockLength);
+    space = ownSpace.get();
     for (auto& kernel : spectra)
         for (auto& partition : kernel)
             partition = ComplexFft::makeBuffer (2 * points);
     for (auto& kernel : realSpectra)
         for (auto& partition : kernel)
             partition = keepsReal ? ComplexFft::makeBuffer (points + 2) : ComplexFft::Buffer();
-    makeWindow();
 
     crossovers = {};
     stepCount = nextStep = 0;
@@ -72,7 +67,14 @@ int LinearPhaseKernels::begin (const BandSplit::Crossovers& newCrossovers, doubl
             for (size_t half = 0; half < 2; ++half)
                 addStep ({ partitionStage, part, half });
     }
-    return stepCount;
+    if (! designsAtOnce)
+        return stepCount;
+
+    space = &LinearPhaseDesignSpace::ofThisThread (blockLength);
+    while (designing())
+        step();
+    space = nullptr;
+    return 0;
 }
 
 void LinearPhaseKernels::abandon() noexcept
@@ -99,13 +101,13 @@ void LinearPhaseKernels::step() noexcept
             sampleTargets (half, last + 1);
             break;
         case Stage::pairResponse:
-            design->inverse (pairGrid.get(), response.get());
+            space->design.inverse (space->pairGrid.get(), space->response.get());
             break;
         case Stage::pairPartition:
             pairPartition (next);
             break;
         case Stage::singleResponse:
-            design->inverse (singleGrid.get(), response.get());
+            space->design.inverse (space->singleGrid.get(), space->response.get());
             break;
         case Stage::singlePartition:
             singlePartition (next);
@@ -117,8 +119,8 @@ void LinearPhaseKernels::sampleTargets (size_t fromBin, size_t toBin) noexcept
 {
     const auto bins = static_cast<size_t> (LinearPhaseSizes::designPoints (blockLength));
     const double binWidth = rate / static_cast<double> (bins);
-    float* pair = pairGrid.get();
-    float* single = singleGrid.get();
+    float* pair = space->pairGrid.get();
+    float* single = space->singleGrid.get();
     for (size_t k = fromBin; k < toBin; ++k)
     {
         const double f = static_cast<double> (k) * binWidth;
@@ -145,13 +147,15 @@ void LinearPhaseKernels::transformPartition (const Step& step) noexcept
     // last one, which opens the hop after the others. Each is zero-padded to the convolution's
     // window and transformed, one half of the bins per step; the second half's step finds the
     // taps its first half placed.
-    float* t = taps.get();
+    float* t = space->taps.get();
+    float* reach = space->reach.get();
+    const auto& window = space->window;
     if (step.half == 0)
     {
         const auto bins = static_cast<size_t> (LinearPhaseSizes::designPoints (blockLength));
         const auto hop = static_cast<size_t> (LinearPhaseSizes::hop (blockLength));
         const size_t first = step.partition == 0 ? bins - hop : 0;
-        const float* h = response.get();
+        const float* h = space->response.get();
         for (size_t n = 0; n < hop; ++n)
         {
             t[2 * n] = h[2 * (first + n)] * window[first + n];
@@ -161,7 +165,7 @@ void LinearPhaseKernels::transformPartition (const Step& step) noexcept
         reach[0] = lastTap ? h[2 * hop] * window[hop] : 0.0f;
         reach[1] = lastTap ? h[2 * hop + 1] * window[hop] : 0.0f;
     }
-    convolution->forwardHalf (t, reach.get(), step.half, tapSpectrum.get());
+    space->convolution.forwardHalf (t, reach, step.half, space->tapSpectrum.get());
 }
 
 void LinearPhaseKernels::pairPartition (const Step& step) noexcept
@@ -172,10 +176,10 @@ void LinearPhaseKernels::pairPartition (const Step& step) noexcept
     // its own mirror images. The convolution's inverse transform is unscaled, so every
     // spectrum carries its 1 / N.
     transformPartition (step);
-    const auto points = static_cast<size_t> (convolution->hopPoints());
-    const float scale = 1.0f / static_cast<float> (convolution->windowPoints());
-    const auto offset = convolution->halfOffset (step.half);
-    const float* s = tapSpectrum.get() + offset;
+    const auto points = static_cast<size_t> (space->convolution.hopPoints());
+    const float scale = 1.0f / static_cast<float> (space->convolution.windowPoints());
+    const auto offset = space->convolution.halfOffset (step.half);
+    const float* s = space->tapSpectrum.get() + offset;
     float* k0 = spectra[0][step.partition].get() + offset;
     float* k1 = spectra[1][step.partition].get() + offset;
     for (size_t j = 0; j < points; ++j)
@@ -195,10 +199,10 @@ void LinearPhaseKernels::pairPartition (const Step& step) noexcept
 void LinearPhaseKernels::singlePartition (const Step& step) noexcept
 {
     transformPartition (step);
-    const auto points = static_cast<size_t> (convolution->hopPoints());
-    const float scale = 1.0f / static_cast<float> (convolution->windowPoints());
-    const auto offset = convolution->halfOffset (step.half);
-    const float* s = tapSpectrum.get() + offset;
+    const auto points = static_cast<size_t> (space->convolution.hopPoints());
+    const float scale = 1.0f / static_cast<float> (space->convolution.windowPoints());
+    const auto offset = space->convolution.halfOffset (step.half);
+    const float* s = space->tapSpectrum.get() + offset;
     float* k2 = spectra[2][step.partition].get() + offset;
     for (size_t j = 0; j < 2 * points; ++j)
         k2[j] = s[j] * scale;
@@ -210,37 +214,12 @@ void LinearPhaseKernels::keepRealBins (size_t kernel, const Step& step) noexcept
     if (! keepsReal)
         return;
     // The half's bins in order, up to bin N / 2 (an even one).
-    const auto points = static_cast<size_t> (convolution->hopPoints()), bins = points + 1;
-    const float* halved = spectra[kernel][step.partition].get() + convolution->halfOffset (step.half);
+    const auto points = static_cast<size_t> (space->convolution.hopPoints()), bins = points + 1;
+    const float* halved = spectra[kernel][step.partition].get() + space->convolution.halfOffset (step.half);
     float* real = realSpectra[kernel][step.partition].get();
     for (size_t j = 0, k = step.half; k < bins; ++j, k += 2)
     {
         real[k] = halved[j];
         real[bins + k] = halved[points + j];
-    }
-}
-
-void LinearPhaseKernels::makeWindow()
-{
-    // N + 1 taps around the centre: flat over the middle half, raised-cosine over the outer
-    // quarters, so the truncation does not ripple the band edges. The design's inverse
-    // transform is unscaled, so the window carries its 1 / 2N.
-    const int bins = LinearPhaseSizes::designPoints (blockLength);
-    const int flat = blockLength / 4;
-    const int half = blockLength / 2;
-    const float scale = 1.0f / static_cast<float> (bins);
-    window.assign (static_cast<size_t> (bins), 0.0f);
-    for (int i = 0; i < bins; ++i)
-    {
-        const int r = std::min (i, bins - i);
-        float weight = 1.0f;
-        if (r > half)
-            weight = 0.0f;
-        else if (r > flat)
-        {
-            const float taper = static_cast<float> (r - flat) / static_cast<float> (flat + 1);
-            weight = 0.5f + 0.5f * std::cos (MathConstants<float>::pi * taper);
-        }
-        window[static_cast<size_t> (i)] = weight * scale;
     }
 }

@@ -6,7 +6,7 @@
 
 #include "BandSplit.h"
 #include "ComplexFft.h"
-#include "HalvedTransform.h"
+#include "LinearPhaseDesignSpace.h"
 
 // The linear-phase split's band kernels for bands 0 to 2 (the top band is what they leave of
 // the delayed input). Each is an N + 1 tap linear-phase FIR: a fourth-order Linkwitz-Riley
@@ -18,7 +18,9 @@
 //
 // A redesign is split into steps of about one transform each, so that it can be spread over
 // callbacks: begin() says how many, step() runs the next one. Between begin() and the last
-// step the kernels are partly old and partly new, and must not be used.
+// step the kernels are partly old and partly new, and must not be used. Kernels used off the
+// audio thread can instead be designed at once, within begin(), in the scratch their thread
+// shares with its other kernels.
 class LinearPhaseKernels
 {
 public:
@@ -33,11 +35,20 @@ public:
         halvedAndReal
     };
 
+    // How a redesign runs: in steps, in scratch of the kernels' own (set aside at prepare), or
+    // whole within begin(), in the calling thread's LinearPhaseDesignSpace (made on the
+    // thread's first design, so never on the audio thread).
+    enum class Design
+    {
+        inSteps,
+        atOnce
+    };
+
     // Sizes every buffer for the block length N; the first begin() designs every kernel.
-    void prepare (int blockLength, Layouts layouts = Layouts::halvedAndReal);
+    void prepare (int blockLength, Layouts layouts = Layouts::halvedAndReal, Design design = Design::inSteps);
 
     // Starts a redesign for these crossovers, of only the kernels they change; the number of
-    // steps it takes, 0 when nothing changed.
+    // steps it takes, 0 when nothing changed or the design ran at once.
     int begin (const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;
     void step() noexcept;
     bool designing() const noexcept { return nextStep < stepCount; }
@@ -86,27 +97,19 @@ private:
     void pairPartition (const Step& step) noexcept;
     void singlePartition (const Step& step) noexcept;
     void keepRealBins (size_t kernel, const Step& step) noexcept;
-    void makeWindow();
 
     int blockLength = 0;
-    bool keepsReal = true;
+    bool keepsReal = true, designsAtOnce = false;
     double rate = 44100.0;
     BandSplit::Crossovers crossovers {};
     std::array<Step, maxSteps> steps {};
     int stepCount = 0, nextStep = 0;
     bool pairStale = false, singleStale = false;
 
-    std::unique_ptr<ComplexFft> design;           // 2 N points
-    std::unique_ptr<HalvedTransform> convolution; // the convolution's window of N points
-    // Target magnitudes on the design grid: kernels 0 and 1 as the real and imaginary part,
-    // kernel 2 alone.
-    ComplexFft::Buffer pairGrid, singleGrid;
-    ComplexFft::Buffer response; // the design's zero-phase impulse response, 2 N points
-    // One partition's first N / 2 taps, and a hop after them that holds nothing but partition
-    // 1's last tap: the window it is transformed on.
-    ComplexFft::Buffer taps, reach;
-    ComplexFft::Buffer tapSpectrum; // N points
-    std::vector<float> window;      // the taper over 2 N taps, with the design transform's scaling
+    // The scratch a design works in: the kernels' own, or while a design at once runs, the
+    // thread's.
+    std::unique_ptr<LinearPhaseDesignSpace> ownSpace;
+    LinearPhaseDesignSpace* space = nullptr;
     std::array<std::array<ComplexFft::Buffer, numPartitions>, numKernels> spectra;
     std::array<std::array<ComplexFft::Buffer, numPartitions>, numKernels> realSpectra;
 };

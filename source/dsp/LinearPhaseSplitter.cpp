@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <type_traits>
 
 namespace
 {
@@ -39,9 +40,9 @@ namespace
     }
 }
 
-void LinearPhaseSplitter::prepare (int blockLength, Synth synthSide)
+void LinearPhaseSplitter::prepare (int blockLength, Use use)
 {
-    splitsSynth = synthSide == Synth::split;
+    splitsSynth = use == Use::chain;
     size = blockLength;
     hop = LinearPhaseSizes::hop (size);
     instructions = InstructionSets::chosen();
@@ -49,7 +50,10 @@ void LinearPhaseSplitter::prepare (int blockLength, Synth synthSide)
     realTransform.reset();
     if (splitsSynth)
         realTransform = std::make_unique<RealWindowTransform> (LinearPhaseSizes::windowPoints (size), instructions);
-    kernels.prepare (size, splitsSynth ? LinearPhaseKernels::Layouts::halvedAndReal : LinearPhaseKernels::Layouts::halved);
+    if (use == Use::chain)
+        kernels.prepare (size, LinearPhaseKernels::Layouts::halvedAndReal, LinearPhaseKernels::Design::inSteps);
+    else
+        kernels.prepare (size, LinearPhaseKernels::Layouts::halved, LinearPhaseKernels::Design::atOnce);
 
     const auto hopLength = static_cast<size_t> (hop);
     for (size_t sig = 0; sig < numSignals; ++sig)
@@ -106,24 +110,29 @@ void LinearPhaseSplitter::write (const Signals& signals, int numSamples) noexcep
 {
     const auto n = static_cast<size_t> (numSamples);
     const size_t at = writing * static_cast<size_t> (hop) + static_cast<size_t> (pos);
-    InstructionSets::runLoops (instructions, [&]() DAREDO_ALWAYS_INLINE {
+    // One pass over the run, with or without the synthetic side.
+    auto store = [&] (auto withSynth) DAREDO_ALWAYS_INLINE {
         const float* __restrict midIn = signals[mid];
         const float* __restrict sideIn = signals[side];
+        const float* __restrict synthIn = signals[synth];
         float* __restrict midSide = ring (Input::midSide).get() + 2 * at;
+        float* __restrict synthSamples = withSynth ? ring (Input::synth).get() + at : nullptr;
         for (size_t i = 0; i < n; ++i)
         {
             midSide[2 * i] = midIn[i];
             midSide[2 * i + 1] = sideIn[i];
+            if constexpr (withSynth)
+                synthSamples[i] = synthIn[i];
         }
-        if (! splitsSynth)
-            return;
-        const float* __restrict synthIn = signals[synth];
-        float* __restrict synthSamples = ring (Input::synth).get() + at;
-        for (size_t i = 0; i < n; ++i)
-            synthSamples[i] = synthIn[i];
+    };
+    InstructionSets::runLoops (instructions, [&]() DAREDO_ALWAYS_INLINE {
+        if (splitsSynth)
+            store (std::true_type {});
+        else
+            store (std::false_type {});
     });
 
-    // An absent synthetic side stays silent: its count of trailing zeros never falls.
+    // The analysis's missing synthetic side stays silent: its count of trailing zeros never falls.
     for (size_t sig = 0; sig < (splitsSynth ? numSignals : synth); ++sig)
     {
         const float* samples = signals[sig];

@@ -32,16 +32,18 @@ public:
     static constexpr int numBands = BandSplit::numBands;
     static constexpr int numSignals = BandSplit::numSignals;
 
-    // Whether the synthetic side is split as well: a split of mid and side alone (the
-    // analysis's) never feeds one, and sets nothing aside for it.
-    enum class Synth
+    // What the split is for. The chain's splits mid, side and the synthetic side on the audio
+    // thread, a kernel redesign spread over the hop's callbacks in scratch of its own. The
+    // analysis's splits mid and side alone off the audio thread, and sets nothing aside for a
+    // synthetic side; a redesign runs whole as its job starts, in scratch its thread shares.
+    enum class Use
     {
-        split,
-        absent
+        chain,
+        analysis
     };
 
     // Sizes every buffer for a block length and zeroes it; the first job designs new kernels.
-    void prepare (int blockLength, Synth synthSide = Synth::split);
+    void prepare (int blockLength, Use use = Use::chain);
 
     // Forgets the signal (not the kernels, unless a redesign was under way): the next N
     // samples come out silent.
@@ -52,7 +54,7 @@ public:
     const BandSplit::Crossovers& designedCrossovers() const noexcept { return kernels.designed(); }
     int samplesToHopEnd() const noexcept { return hop - pos; }
 
-    // The run's mid, side and synthetic side (not read when the synthetic side is absent).
+    // The run's mid, side and synthetic side (not read by the analysis's split).
     using Signals = std::array<const float*, numSignals>;
     void write (const Signals& signals, int numSamples) noexcept;
 
@@ -60,7 +62,7 @@ public:
     static constexpr int maxRun = 128;
 
     // The bands of the present run, four floats per sample (16-byte aligned): band 0 to 3.
-    // They stay until the next call for the same signal; an absent synthetic side has none.
+    // They stay until the next call for the same signal; the analysis's split has no synthetic side.
     const float* frames (int signal, int numSamples) noexcept;
 
     void advance (int numSamples, const BandSplit::Crossovers& crossovers, double sampleRate) noexcept;

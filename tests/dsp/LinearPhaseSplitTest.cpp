@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace Signals;
@@ -181,41 +182,58 @@ TEST (LinearPhaseSplit, AHopWhoseTransformsOverflowComesOutSilent)
     EXPECT_GT (laterPeak, 0.01f) << "the split recovers";
 }
 
-// The analysis splits mid and side alone: prepared without a synthetic side, the split gives
-// the same bands of both, bit for bit, as the chain's split given a silent one, through a
-// crossover move and at a rate of its own block length.
-TEST (LinearPhaseSplit, WithoutASyntheticSideMidAndSideSplitTheSame)
+// The analysis's split (mid and side alone, each redesign at once in scratch the thread
+// shares) gives the same bands of both, bit for bit, as the chain's split given a silent
+// synthetic side. Two of them run in turns on one thread, as the history's input and output
+// do, with crossovers of their own that move at different hops (one only its top crossover,
+// which redesigns one kernel of three): neither sees what the other left in the scratch.
+TEST (LinearPhaseSplit, TheAnalysisSplitGivesTheChainSplitsBandsOfMidAndSide)
 {
+    struct Pair
+    {
+        LinearPhaseSplitter chain, analysis;
+        BandSplit::Crossovers before, after;
+        int moveAtHop;
+    };
     for (const double rate : { 48000.0, 192000.0 })
     {
         SCOPED_TRACE (rate);
         const int blockLength = LinearPhaseSizes::blockLengthForRate (rate), hop = blockLength / 2, run = 96;
-        LinearPhaseSplitter withSynth, midSideOnly;
-        withSynth.prepare (blockLength);
-        midSideOnly.prepare (blockLength, LinearPhaseSplitter::Synth::absent);
+        std::array<Pair, 2> pairs { Pair { {}, {}, { 120.0f, 1000.0f, 6000.0f }, { 120.0f, 2500.0f, 6000.0f }, 3 },
+                                    Pair { {}, {}, { 200.0f, 1500.0f, 8000.0f }, { 200.0f, 1500.0f, 4000.0f }, 2 } };
+        for (auto& pair : pairs)
+        {
+            pair.chain.prepare (blockLength);
+            pair.analysis.prepare (blockLength, LinearPhaseSplitter::Use::analysis);
+        }
         const auto mid = noise (6 * hop, 3), side = noise (6 * hop, 4, 0.2f);
         const Signal silence (static_cast<size_t> (run), 0.0f);
 
         float loudest = 0.0f;
         for (int at = 0; at + run <= 6 * hop;)
         {
-            const int n = std::min (run, withSynth.samplesToHopEnd());
-            ASSERT_EQ (n, std::min (run, midSideOnly.samplesToHopEnd()));
-            const BandSplit::Crossovers crossovers { 120.0f, at < 3 * hop ? 1000.0f : 2500.0f, 6000.0f };
-            withSynth.write ({ mid.data() + at, side.data() + at, silence.data() }, n);
-            midSideOnly.write ({ mid.data() + at, side.data() + at, nullptr }, n);
-            for (const int signal : { BandSplit::mid, BandSplit::side })
+            const int n = std::min (run, pairs[0].chain.samplesToHopEnd());
+            for (size_t p = 0; p < pairs.size(); ++p)
             {
-                const float* expected = withSynth.frames (signal, n);
-                const float* got = midSideOnly.frames (signal, n);
-                for (int i = 0; i < BandSplit::numBands * n; ++i)
+                SCOPED_TRACE (p);
+                auto& pair = pairs[p];
+                ASSERT_EQ (n, std::min (run, pair.analysis.samplesToHopEnd()));
+                const auto& crossovers = at < pair.moveAtHop * hop ? pair.before : pair.after;
+                pair.chain.write ({ mid.data() + at, side.data() + at, silence.data() }, n);
+                pair.analysis.write ({ mid.data() + at, side.data() + at, nullptr }, n);
+                for (const int signal : { BandSplit::mid, BandSplit::side })
                 {
-                    ASSERT_EQ (got[i], expected[i]) << "signal " << signal << ", run at " << at << ", value " << i;
-                    loudest = std::max (loudest, std::abs (got[i]));
+                    const float* expected = pair.chain.frames (signal, n);
+                    const float* got = pair.analysis.frames (signal, n);
+                    for (int i = 0; i < BandSplit::numBands * n; ++i)
+                    {
+                        ASSERT_EQ (got[i], expected[i]) << "signal " << signal << ", run at " << at << ", value " << i;
+                        loudest = std::max (loudest, std::abs (got[i]));
+                    }
                 }
+                pair.chain.advance (n, crossovers, rate);
+                pair.analysis.advance (n, crossovers, rate);
             }
-            withSynth.advance (n, crossovers, rate);
-            midSideOnly.advance (n, crossovers, rate);
             at += n;
         }
         EXPECT_GT (loudest, 0.05f) << "the bands carried the signal";
