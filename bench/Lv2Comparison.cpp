@@ -71,13 +71,19 @@ namespace
 
     void throughput (const std::vector<Lv2Contender>& contenders, int rounds, const StereoNoise& noise)
     {
-        std::printf ("\nThroughput: realtime factor (audio seconds per CPU second of the audio thread), %.0f kHz, "
-                     "%d-sample blocks, %d interleaved rounds of %.1f s\n",
+        std::printf ("\nThroughput: realtime factor (audio seconds per CPU second of the audio thread, the plug-ins' other "
+                     "threads elsewhere), %.0f kHz, %d-sample blocks, %d interleaved rounds of %.1f s\n",
                      rate / 1000.0, throughputBlock, rounds, static_cast<double> (noiseLength) / rate);
         std::vector<std::unique_ptr<Lv2Player>> players;
         for (const auto& contender : contenders)
             players.push_back (start (contender, rate, throughputBlock, noise));
 
+        // The plug-ins' own threads (ours measures for its History view on one) on the other
+        // cores, as a host has them: on the audio thread's core they would take turns with it
+        // and leave it caches they filled, which no host's audio thread pays.
+        const OtherThreads others;
+        if (others.canMoveAway())
+            others.moveAway();
         std::vector<std::vector<double>> factors (contenders.size());
         for (int round = 0; round < rounds; ++round)
             for (size_t i = 0; i < players.size(); ++i)
@@ -86,6 +92,8 @@ namespace
                 players[i]->play (noiseLength / throughputBlock);
                 factors[i].push_back (static_cast<double> (noiseLength) / rate / (threadCpuSeconds() - before));
             }
+        if (others.canMoveAway())
+            others.moveBack();
 
         std::printf ("  %-22s %9s %9s %9s\n", "", "median", "min", "max");
         for (size_t i = 0; i < contenders.size(); ++i)
