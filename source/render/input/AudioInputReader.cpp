@@ -1,5 +1,6 @@
 #include "AudioInputReader.h"
 
+#include "ChunkMaskingStream.h"
 #include "FlacFrameSource.h"
 #include "PathKind.h"
 #include "PcmChunks.h"
@@ -77,6 +78,8 @@ std::unique_ptr<FrameSource> AudioInputReader::openSource (const StreamOpener& o
         refuse ("is damaged: " + chunks.problem);
     if (reason.isNotEmpty())
         return nullptr;
+    if (! chunks.idsToMask.empty())
+        input = std::make_unique<ChunkMaskingStream> (std::move (input), chunks.idsToMask);
     return PcmFrameSource::open (std::move (input));
 }
 

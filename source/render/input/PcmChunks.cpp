@@ -53,6 +53,9 @@ PcmChunks::Findings PcmChunks::inspect (juce::InputStream& stream)
                 findings.problem = describe (id, position) + " counts " + juce::String (count) + " entries, more than it has room for";
         }
 
+        if (aiff && is (id, "cate"))
+            findings.idsToMask.push_back (position);
+
         // The sample data of a file cut short runs past its end too; that is measured later, with
         // the lengths in the message. The pad byte after an odd length is often left out.
         const auto sampleData = is (id, wave ? "data" : "SSND");

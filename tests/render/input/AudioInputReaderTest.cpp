@@ -200,6 +200,41 @@ TEST (AudioInputReader, RefusesDamagedFilesWithTheReasonAndThePlace)
     }
 }
 
+// An AIFF category chunk (Apple Loops' tags) is no concern of the renderer's: the file reads as
+// the same file without it. The framework's reader scans such a chunk for tags at steps of 50
+// bytes and reads a tag's letters wherever a step lands; this one's 51 bytes of tags put a
+// capital letter in the last, where its reader would read the next letter past the chunk's end
+// (the sanitizer run tells).
+TEST (AudioInputReader, ReadsAnAiffWhoseCategoryTagsRunPastTheirChunk)
+{
+    juce::AiffAudioFormat aiff;
+    const auto intact = encode (aiff, noise (2, 4800, 7), 16);
+    const auto original = frameworkReading (aiff, intact);
+
+    auto bytes = intact;
+    auto* data = static_cast<const char*> (bytes.getData());
+    const auto soundAt = static_cast<size_t> (std::search (data, data + bytes.getSize(), "SSND", "SSND" + 4) - data);
+    constexpr int tags = 51;
+    juce::MemoryOutputStream chunk;
+    chunk.write ("cate", 4);
+    chunk.writeIntBigEndian (4 + tags);
+    chunk.writeIntBigEndian (0); // what the reader skips before the tags
+    for (int i = 0; i < tags; ++i)
+        chunk.writeByte (i == tags - 1 ? 'A' : 0);
+    chunk.writeByte (0); // the pad after an odd length
+    bytes.insert (chunk.getData(), chunk.getDataSize(), soundAt);
+    auto* formSize = static_cast<juce::uint8*> (bytes.getData()) + 4;
+    const auto size = static_cast<juce::uint32> (bytes.getSize() - 8);
+    for (int i = 0; i < 4; ++i)
+        formSize[i] = static_cast<juce::uint8> (size >> (24 - 8 * i));
+
+    AudioInputReader reader (bytes.getData(), bytes.getSize(), "in");
+    EXPECT_TRUE (reader.refusal().isEmpty()) << reader.refusal();
+    const auto read = readAll (reader, 1000);
+    EXPECT_EQ (read.getNumSamples(), original.getNumSamples());
+    EXPECT_TRUE (isStartOf (read, original));
+}
+
 // Several files read at once, one reader per thread (as batch runs will), each give what they
 // give alone: no reader shares a buffer or decoder state with another.
 TEST (AudioInputReader, ReadersOnSeveralThreadsKeepToTheirOwnFiles)
