@@ -21,8 +21,8 @@ class PcmChunks
 public:
     struct Findings
     {
-        int channels = 0;     // the largest count any format chunk declares
-        juce::String problem; // a chunk that runs past the end of the file or cannot hold what it counts, or no sample data; empty when none
+        int channels = 0;                   // the largest count any format chunk declares
+        juce::String problem;               // a chunk that runs past the end of the file or cannot hold what it counts, or no sample data; empty when none
         std::vector<juce::int64> idsToMask; // where the ids of the chunks the reader is not to look into begin
     };
 
