@@ -3,7 +3,6 @@
 #include "LinearPhaseSizes.h"
 
 #include <algorithm>
-#include <cmath>
 #include <tuple>
 
 namespace

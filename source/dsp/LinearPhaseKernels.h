@@ -2,7 +2,6 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 
 #include "BandSplit.h"
 #include "ComplexFft.h"
