@@ -294,7 +294,8 @@ namespace
 
     juce::String crossoverText (const StereoAnalysis::Figures& figures)
     {
-        return hertz (figures.crossovers[0]) + ", " + hertz (figures.crossovers[1]) + ", " + hertz (figures.crossovers[2]);
+        const auto& [low, middle, high] = figures.crossovers;
+        return hertz (static_cast<double> (low)) + ", " + hertz (static_cast<double> (middle)) + ", " + hertz (static_cast<double> (high));
     }
 
     void drawReportHeader (juce::Graphics& g, const CorrelationPlot::Input& input, juce::Rectangle<float> area, double seconds)
