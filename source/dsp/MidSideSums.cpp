@@ -1,5 +1,7 @@
 #include "MidSideSums.h"
 
+#include "InstructionSet.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,29 +25,34 @@ void MidSideSums::add (const float* mid, const float* side, std::size_t stride, 
 void MidSideSums::addInterleaved (const std::array<MidSideSums*, interleaved>& sums, const float* mid, const float* side,
                                   std::size_t count) noexcept
 {
-    double mm[interleaved], ss[interleaved], ms[interleaved];
-    for (std::size_t b = 0; b < interleaved; ++b)
-    {
-        mm[b] = sums[b]->midMid;
-        ss[b] = sums[b]->sideSide;
-        ms[b] = sums[b]->midSide;
-    }
-    for (std::size_t i = 0; i < count; ++i)
+    // Each signal's sums in one lane of a register: as wide as the CPU has them, the same sums
+    // in the same order. The sums stay in the compiled copy's own locals throughout.
+    InstructionSets::runLoops (InstructionSets::chosen(), [&]() DAREDO_ALWAYS_INLINE {
+        double mm[interleaved], ss[interleaved], ms[interleaved];
         for (std::size_t b = 0; b < interleaved; ++b)
         {
-            const auto m = static_cast<double> (mid[interleaved * i + b]);
-            const auto s = static_cast<double> (side[interleaved * i + b]);
-            mm[b] += m * m;
-            ss[b] += s * s;
-            ms[b] += m * s;
+            mm[b] = sums[b]->midMid;
+            ss[b] = sums[b]->sideSide;
+            ms[b] = sums[b]->midSide;
         }
-    for (std::size_t b = 0; b < interleaved; ++b)
-    {
-        sums[b]->midMid = mm[b];
-        sums[b]->sideSide = ss[b];
-        sums[b]->midSide = ms[b];
-        sums[b]->frames += static_cast<std::int64_t> (count);
-    }
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t b = 0; b < interleaved; ++b)
+            {
+                const auto m = static_cast<double> (mid[interleaved * i + b]);
+                const auto s = static_cast<double> (side[interleaved * i + b]);
+                mm[b] += m * m;
+                ss[b] += s * s;
+                ms[b] += m * s;
+            }
+        for (std::size_t b = 0; b < interleaved; ++b)
+        {
+            sums[b]->midMid = mm[b];
+            sums[b]->sideSide = ss[b];
+            sums[b]->midSide = ms[b];
+        }
+    });
+    for (auto* signal : sums)
+        signal->frames += static_cast<std::int64_t> (count);
 }
 
 MidSideSums& MidSideSums::operator+= (const MidSideSums& other) noexcept

@@ -1,4 +1,5 @@
 #include "FigureComparison.h"
+#include "PerInstructionSet.h"
 #include "TestImager.h"
 #include "dsp/StereoAnalysis.h"
 
@@ -390,3 +391,26 @@ TEST (StereoAnalysis, FiguresAgreeWithADirectComputation)
         }
     }
 }
+
+using AnalysisIn = PerInstructionSet;
+
+// Every copy of the analysis's code (its band split, the sums over each band's frames) gives the
+// baseline's figures bit for bit, in both phase modes.
+TEST_P (AnalysisIn, GivesTheBaselinesFigures)
+{
+    const auto a = noise (3 * second + 777, 41), b = noise (3 * second + 777, 42);
+    const auto left = a, right = sum (scaled (a, 0.6f), scaled (b, 0.4f));
+    for (const auto& settings : { StereoAnalysis::Settings {}, minimumPhaseSettings() })
+    {
+        SCOPED_TRACE (settings.linearPhase ? "linear phase" : "minimum phase");
+        const auto ours = analyse (left, right, settings, 300);
+        const auto baseline = [&] {
+            const InstructionSets::Limit baselineOnly (InstructionSet::baseline);
+            return analyse (left, right, settings, 300);
+        }();
+        EXPECT_TRUE (ours.bands[0].correlation.has_value());
+        FigureComparison::expectSameFigures (ours, baseline);
+    }
+}
+
+DAREDO_PER_INSTRUCTION_SET (AnalysisIn);
