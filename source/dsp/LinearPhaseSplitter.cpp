@@ -202,13 +202,12 @@ int LinearPhaseSplitter::stepsOf (Task task) noexcept
             return 2 * numHalves + 1;
         case Task::midSideBand2:
             return 2 * numHalves + 3;
+        case Task::synthSpectrum:
         case Task::synthBand0:
         case Task::synthBand1:
             return 2;
         case Task::synthBand2:
             return 3;
-        case Task::synthSpectrum:
-            break;
     }
     return 1;
 }
@@ -294,8 +293,15 @@ void LinearPhaseSplitter::runSynth (Task task, int step) noexcept
 {
     if (task == Task::synthSpectrum)
     {
-        realTransform->forward (hopBack (Input::synth, 1), hopBack (Input::synth, 0), spectrum (Input::synth, 0));
-        spectrumZero[static_cast<size_t> (Input::synth)][newestSpectrum] = false;
+        // The whole window's transform would be the heaviest step of the job: its points'
+        // transform and the pass that parts their bins go in steps of their own.
+        if (step == 0)
+            realTransform->transformWindow (hopBack (Input::synth, 1), hopBack (Input::synth, 0));
+        else
+        {
+            realTransform->partBins (spectrum (Input::synth, 0));
+            spectrumZero[static_cast<size_t> (Input::synth)][newestSpectrum] = false;
+        }
         return;
     }
     const auto kernel = kernelOf (task);

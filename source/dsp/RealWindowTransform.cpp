@@ -153,6 +153,12 @@ RealWindowTransform::RealWindowTransform (int windowPoints, InstructionSet set)
 
 void RealWindowTransform::forward (const float* older, const float* newer, float* spectrum) noexcept
 {
+    transformWindow (older, newer);
+    partBins (spectrum);
+}
+
+void RealWindowTransform::transformWindow (const float* older, const float* newer) noexcept
+{
     // The window's samples in order are already the hop of complex points (even, odd sample).
     const auto points = static_cast<std::size_t> (hop);
     std::copy (older, older + points, work.get());
@@ -161,7 +167,12 @@ void RealWindowTransform::forward (const float* older, const float* newer, float
     fft.forward (work.get(), z);
     z[2 * points] = z[0];
     z[2 * points + 1] = z[1];
-    unpack (z, cosines.get(), sines.get(), spectrum, spectrum + points + 1, points);
+}
+
+void RealWindowTransform::partBins (float* spectrum) noexcept
+{
+    const auto points = static_cast<std::size_t> (hop);
+    unpack (transformed.get(), cosines.get(), sines.get(), spectrum, spectrum + points + 1, points);
 }
 
 void RealWindowTransform::prepareInverse (const float* bins) noexcept

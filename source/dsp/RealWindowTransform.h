@@ -28,6 +28,10 @@ public:
 
     // The spectrum of the window older, newer (a hop of samples each). Unscaled.
     void forward (const float* older, const float* newer, float* spectrum) noexcept;
+    // The same in two calls, so that a caller can run them in different callbacks: the
+    // transform of the window's points (the larger part), then the pass that parts their bins.
+    void transformWindow (const float* older, const float* newer) noexcept;
+    void partBins (float* spectrum) noexcept;
 
     // The inverse in two calls, each about half of it, so that a caller can run them in
     // different callbacks: takes the bins 0 to N / 2 of a symmetric spectrum, as interleaved
