@@ -64,18 +64,12 @@ void LinearPhaseSplitter::prepare (int blockLength, Use use)
                 band = used ? ComplexFft::makeBuffer (hopLength) : ComplexFft::Buffer();
         runFrames[sig] = used ? ComplexFft::makeBuffer (numBands * static_cast<size_t> (maxRun)) : ComplexFft::Buffer();
     }
-    for (size_t i = 0; i < inputCount(); ++i)
+    for (const auto input : allInputs)
     {
-        const auto input = allInputs[i];
-        ring (input) = ComplexFft::makeBuffer (numSlots * hopFloats (input));
+        const bool used = input == Input::midSide || splitsSynth;
+        ring (input) = used ? ComplexFft::makeBuffer (numSlots * hopFloats (input)) : ComplexFft::Buffer();
         for (auto& spectrum : spectra[static_cast<size_t> (input)])
-            spectrum = ComplexFft::makeBuffer (spectrumFloats (input));
-    }
-    if (! splitsSynth)
-    {
-        ring (Input::synth).reset();
-        for (auto& spectrum : spectra[static_cast<size_t> (Input::synth)])
-            spectrum.reset();
+            spectrum = used ? ComplexFft::makeBuffer (spectrumFloats (input)) : ComplexFft::Buffer();
     }
     product = ComplexFft::makeBuffer (2 * hopLength + 2);
 
